@@ -1,0 +1,149 @@
+// What the passes read from modules\Korvanel.ini, and what they do with what they read.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "passes.h"
+#include "rename_steps.h"
+#include "sandbox.h"
+#include "variant_path.h"
+
+namespace {
+
+std::vector<std::string> ReadSection(const char* section) {
+  std::vector<std::string> paths;
+  for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+    char buffer[kPathBufferSize];
+    ReadVariantPath(section, position, buffer);
+    paths.emplace_back(buffer);
+  }
+  return paths;
+}
+
+using Files = std::map<std::string, std::string>;
+
+TEST(ReadVariantPath, ReadsEachPositionOrTheDefault) {
+  const std::string longest(199, 'v');
+  struct Case {
+    const char* name;
+    std::string config;  // empty: no configuration file at all
+    std::vector<std::string> swap2;
+    std::vector<std::string> swap3;
+  };
+  const Case cases[] = {
+      {"no file", "", {"1", "1", "1", "1", "1"}, {"1", "1", "1", "1", "1"}},
+      {"only position 3", "[PathSwap3]\nDynamicScenery3=c\n", {"1", "1", "1", "1", "1"}, {"1", "1", "c", "1", "1"}},
+      {"key 6 and other keys ignored", "[PathSwap2]\nDynamicScenery6=six\nDynamicScenery=no\nDynamicScenery1=one\n",
+       {"one", "1", "1", "1", "1"}, {"1", "1", "1", "1", "1"}},
+      {"empty value", "[PathSwap2]\nDynamicScenery1=\nDynamicScenery2=   \n", {"", "", "1", "1", "1"},
+       {"1", "1", "1", "1", "1"}},
+      {"quotes, spaces and letter case",
+       "  [ pathswap2 ]  \n  dynamicscenery1  =  \"scenery\\my area\"  \nDYNAMICSCENERY2='quoted'\n"
+       "DynamicScenery3=\"unmatched'\nDynamicScenery4= inner  blanks kept \n",
+       {"scenery\\my area", "quoted", "\"unmatched'", "inner  blanks kept", "1"}, {"1", "1", "1", "1", "1"}},
+      {"CR-only line ends", "[PathSwap2]\rDynamicScenery1=a\rDynamicScenery2=b\r[PathSwap3]\rDynamicScenery5=e\r",
+       {"a", "b", "1", "1", "1"}, {"1", "1", "1", "1", "e"}},
+      {"both sections, UTF-8 mark, CR LF",
+       "\xEF\xBB\xBF[PathSwap2]\r\nDynamicScenery5=two\r\n\r\n[PathSwap3]\r\nDynamicScenery1=three\r\n",
+       {"1", "1", "1", "1", "two"}, {"three", "1", "1", "1", "1"}},
+      {"a 300-byte value is cut to 199", "[PathSwap2]\nDynamicScenery1=" + std::string(300, 'v') + "\n",
+       {longest, "1", "1", "1", "1"}, {"1", "1", "1", "1", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    if (!c.config.empty()) sandbox.WriteConfig(c.config);
+    EXPECT_EQ(ReadSection("PathSwap2"), c.swap2);
+    EXPECT_EQ(ReadSection("PathSwap3"), c.swap3);
+  }
+}
+
+TEST(ReadVariantPath, ReadsTheFileAfreshEachTime) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=first\n");
+  EXPECT_EQ(ReadSection("PathSwap2")[0], "first");
+  sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=edited\n");
+  EXPECT_EQ(ReadSection("PathSwap2")[0], "edited");
+}
+
+// Each case: a configuration, the files before, which pass runs (2 or 3, in order), the files after.
+struct PassCase {
+  const char* name;
+  std::string config;
+  Files before;
+  std::vector<int> passes;
+  Files after;
+};
+
+void RunPassCases(const std::vector<PassCase>& cases) {
+  for (const PassCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    if (!c.config.empty()) sandbox.WriteConfig(c.config);
+    for (const auto& [name, contents] : c.before) sandbox.Write(name, contents);
+    for (int pass : c.passes) pass == 2 ? PathSwap2Pass() : PathSwap3Pass();
+    EXPECT_EQ(sandbox.Files(), c.after);
+  }
+}
+
+TEST(Passes, ActOnWhatTheConfigurationSays) {
+  const std::string path198(198, 'p');
+  const std::string path199(199, 'p');
+  RunPassCases({
+      // Every missing key reads as "1": five exchanges leave the files exchanged once, five
+      // rotations leave them rotated twice.
+      {"no file, two-way", "", {{"1", "a"}, {"12", "b"}}, {2}, {{"1", "b"}, {"12", "a"}}},
+      {"no file, three-way", "", {{"1", "a"}, {"12", "b"}, {"13", "c"}}, {3}, {{"1", "b"}, {"12", "c"}, {"13", "a"}}},
+      {"key 6 is never read", "[PathSwap2]\nDynamicScenery6=q\n", {{"q", "a"}, {"q2", "b"}}, {2},
+       {{"q", "a"}, {"q2", "b"}}},
+      // An empty path leaves only the bare suffix names to act on.
+      {"empty value, two-way", "[PathSwap2]\nDynamicScenery1=\n", {{"x", "c"}}, {2}, {{"2", "c"}}},
+      {"empty value, three-way", "[PathSwap3]\nDynamicScenery1=\n", {{"2", "b"}, {"x", "c"}}, {3},
+       {{"3", "b"}, {"2", "c"}}},
+      {"same path twice in one section", "[PathSwap2]\nDynamicScenery1=s\nDynamicScenery4=s\n",
+       {{"s", "a"}, {"s2", "b"}}, {2}, {{"s", "a"}, {"s2", "b"}}},
+      {"same path in both sections", "[PathSwap2]\nDynamicScenery1=s\n[PathSwap3]\nDynamicScenery1=s\n",
+       {{"s", "a"}, {"s2", "b"}, {"s3", "c"}}, {2, 3}, {{"s", "c"}, {"s2", "b"}, {"s3", "a"}}},
+      // A holding name left by a cut-off start is taken up by the next stop.
+      {"holding name shared by both sections", "[PathSwap2]\nDynamicScenery1=s\n[PathSwap3]\nDynamicScenery2=s\n",
+       {{"sx", "a"}, {"s3", "b"}}, {3}, {{"s", "b"}, {"s2", "a"}}},
+      {"a 198-byte path works", "[PathSwap2]\nDynamicScenery1=" + path198 + "\n",
+       {{path198, "a"}, {path198 + "2", "b"}}, {2}, {{path198, "b"}, {path198 + "2", "a"}}},
+      {"a 199-byte path is passed over", "[PathSwap2]\nDynamicScenery1=" + path199 + "\n",
+       {{path199, "a"}, {path199 + "2", "b"}, {path199 + "x", "c"}}, {2},
+       {{path199, "a"}, {path199 + "2", "b"}, {path199 + "x", "c"}}},
+      {"a 300-byte value is passed over", "[PathSwap3]\nDynamicScenery1=" + std::string(300, 'p') + "\n",
+       {{path199, "a"}, {path199 + "2", "b"}, {path199 + "3", "c"}}, {3},
+       {{path199, "a"}, {path199 + "2", "b"}, {path199 + "3", "c"}}},
+      {"a path that names a folder", "[PathSwap2]\nDynamicScenery1=area\\scenery\n",
+       {{"area/scenery/a.bgl", "a"}, {"area/scenery2/b.bgl", "b"}}, {2},
+       {{"area/scenery/b.bgl", "b"}, {"area/scenery2/a.bgl", "a"}}},
+  });
+}
+
+TEST(Passes, ReadTheEditedConfigurationOnTheNextRun) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=first\n");
+  sandbox.Write("first", "a");
+  sandbox.Write("first2", "b");
+  sandbox.Write("next", "c");
+  sandbox.Write("next2", "d");
+  PathSwap2Pass();
+  sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=next\n");
+  PathSwap2Pass();
+  EXPECT_EQ(sandbox.Files(), (Files{{"first", "b"}, {"first2", "a"}, {"next", "d"}, {"next2", "c"}}));
+}
+
+TEST(BuildVariantNames, AppendsOneCharacterAfterAnyExtension) {
+  VariantNames names;
+  std::string("scenery\\area.bgl").copy(names.names[kActiveName], kPathBufferSize);
+  names.names[kActiveName][16] = '\0';
+  ASSERT_TRUE(BuildVariantNames(names));
+  EXPECT_STREQ(names.names[kSecondName], "scenery\\area.bgl2");
+  EXPECT_STREQ(names.names[kThirdName], "scenery\\area.bgl3");
+  EXPECT_STREQ(names.names[kHoldingName], "scenery\\area.bglx");
+}
+
+}  // namespace

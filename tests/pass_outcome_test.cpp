@@ -1,0 +1,120 @@
+// Every combination of present and absent variant names has one outcome. Each row below is a
+// layout before and after one pass for one position, with a letter for each distinct file and a
+// dash for a name that does not exist. Every row is checked on real files, and through the model
+// that runs the same step tables, so the tables, the model and the disk must all agree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "name_model.h"
+#include "passes.h"
+#include "sandbox.h"
+
+namespace {
+
+struct Row {
+  const char* before;
+  const char* after;
+};
+
+struct Table {
+  const RenameSequence& sequence;
+  void (*pass)();
+  std::vector<VariantName> columns;
+  std::vector<Row> rows;
+};
+
+std::vector<Table> Tables() {
+  return {
+      {kSwap2Sequence, [] { PathSwap2Pass(); }, {kActiveName, kSecondName, kHoldingName},
+       {{"ab-", "ba-"}, {"a--", "-a-"}, {"-b-", "b--"}, {"---", "---"},
+        {"abc", "abc"}, {"a-c", "ac-"}, {"-bc", "bc-"}, {"--c", "-c-"}}},
+      {kSwap3Sequence, [] { PathSwap3Pass(); }, {kActiveName, kSecondName, kThirdName, kHoldingName},
+       {{"abc-", "cab-"}, {"ab--", "-ab-"}, {"a-c-", "ca--"}, {"a---", "-a--"},
+        {"-bc-", "c-b-"}, {"-b--", "--b-"}, {"--c-", "c---"}, {"----", "----"},
+        {"abcd", "abcd"}, {"ab-d", "adb-"}, {"a-cd", "adc-"}, {"a--d", "ad--"},
+        {"-bcd", "cdb-"}, {"-b-d", "-db-"}, {"--cd", "cd--"}, {"---d", "-d--"}}},
+  };
+}
+
+const std::string kPath = "scenery.bgl";
+
+std::string NameOf(VariantName name) {
+  const char suffix = VariantSuffix(name);
+  return suffix == '\0' ? kPath : kPath + suffix;
+}
+
+// The layout as a row string, from the names of `columns`; extra names mean something else moved.
+template <class Lookup>
+std::string Layout(const std::vector<VariantName>& columns, Lookup contentsOf) {
+  std::string layout;
+  for (VariantName name : columns) layout += contentsOf(NameOf(name));
+  return layout;
+}
+
+TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
+  for (const Table& table : Tables()) {
+    for (const Row& row : table.rows) {
+      SCOPED_TRACE(std::string(table.sequence.section) + " " + row.before + " -> " + row.after);
+      Sandbox sandbox;
+      sandbox.WriteConfig(std::string("[") + table.sequence.section + "]\r\nDynamicScenery1=" + kPath + "\r\n");
+      NameModel model;
+      for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (row.before[i] == '-') continue;
+        sandbox.Write(NameOf(table.columns[i]), std::string(1, row.before[i]));
+        model.entries[NameOf(table.columns[i])] = std::string(1, row.before[i]);
+      }
+
+      table.pass();
+      const auto files = sandbox.Files();
+      EXPECT_EQ(Layout(table.columns, [&](const std::string& n) { return files.count(n) ? files.at(n) : "-"; }),
+                row.after);
+      // Nothing appears under any other name.
+      EXPECT_EQ(files.size(), static_cast<size_t>(std::count_if(row.after, row.after + table.columns.size(),
+                                                                [](char c) { return c != '-'; })));
+
+      ModelSteps(table.sequence, kPath, model);
+      EXPECT_EQ(Layout(table.columns,
+                       [&](const std::string& n) { return model.Exists(n) ? model.entries.at(n) : "-"; }),
+                row.after);
+    }
+  }
+}
+
+// Runs that repeat the pass show a group's files in turn under the active name.
+TEST(PassOutcome, RepeatedRunsCycleThroughTheVariants) {
+  struct Case {
+    const char* section;
+    void (*pass)();
+    std::vector<std::string> present;  // contents under the active and variant names at the start
+    const char* activeRunByRun;        // what stands under the active name after each run
+  };
+  const Case cases[] = {
+      {"PathSwap2", [] { PathSwap2Pass(); }, {"a", "b"}, "baba"},
+      {"PathSwap2", [] { PathSwap2Pass(); }, {"a", ""}, "-a-a"},
+      {"PathSwap3", [] { PathSwap3Pass(); }, {"a", "b", "c"}, "cbacba"},
+      {"PathSwap3", [] { PathSwap3Pass(); }, {"a", "", ""}, "--a--a"},
+      {"PathSwap3", [] { PathSwap3Pass(); }, {"a", "", "c"}, "c-ac-a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + " " + c.activeRunByRun);
+    Sandbox sandbox;
+    sandbox.WriteConfig(std::string("[") + c.section + "]\nDynamicScenery2=g\n");
+    const char* names[] = {"g", "g2", "g3"};
+    for (size_t i = 0; i < c.present.size(); ++i) {
+      if (!c.present[i].empty()) sandbox.Write(names[i], c.present[i]);
+    }
+    std::string seen;
+    for (size_t run = 0; c.activeRunByRun[run] != '\0'; ++run) {
+      c.pass();
+      const auto files = sandbox.Files();
+      seen += files.count("g") ? files.at("g") : "-";
+      EXPECT_EQ(files.count("gx"), 0u);
+    }
+    EXPECT_EQ(seen, c.activeRunByRun);
+  }
+}
+
+}  // namespace

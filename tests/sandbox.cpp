@@ -1,0 +1,51 @@
+#include "sandbox.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+Sandbox::Sandbox() : previous_(fs::current_path()) {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  root_ = fs::temp_directory_path() /
+          ("korvanel-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+  fs::create_directories(root_ / "modules");
+  fs::current_path(root_);
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+  fs::remove_all(root_, ignored);
+}
+
+void Sandbox::Write(const std::string& name, const std::string& bytes) const {
+  const fs::path path = root_ / fs::u8path(name);
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::map<std::string, std::string> Sandbox::Files() const {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root_); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path relative = it->path().lexically_relative(root_);
+    if (relative == "modules") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files[relative.generic_string()] = ReadFile(it->path());
+  }
+  return files;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "(missing)";
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}

@@ -1,0 +1,32 @@
+// A fresh, empty folder made the current folder for one test (the simulator's folder, as far as the
+// module can tell), with a `modules` folder in it, and removed afterwards.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Writes `bytes` exactly as given to `name` (relative to the folder), making folders on the way.
+  void Write(const std::string& name, const std::string& bytes) const;
+  void WriteConfig(const std::string& text) const { Write("modules/Korvanel.ini", text); }
+
+  // Every file below the folder, outside `modules`, by its path relative to the folder (with "/"
+  // between folders), with its contents.
+  std::map<std::string, std::string> Files() const;
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path root_;
+};
+
+// The contents of a file, or "(missing)".
+std::string ReadFile(const std::filesystem::path& path);

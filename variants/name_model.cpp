@@ -1,0 +1,55 @@
+#include "name_model.h"
+
+const char* DescribeOutcome(RenameOutcome outcome) {
+  switch (outcome) {
+    case RenameOutcome::kRenamed: return "renamed";
+    case RenameOutcome::kEmptyName: return "fails: the name is empty";
+    case RenameOutcome::kSourceMissing: return "fails: nothing stands under the name";
+    case RenameOutcome::kTargetExists: return "fails: the new name is taken";
+  }
+  return "";
+}
+
+RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return RenameOutcome::kEmptyName;
+  auto source = entries.find(from);
+  if (source == entries.end()) return RenameOutcome::kSourceMissing;
+  if (Exists(to)) return RenameOutcome::kTargetExists;
+  std::string contents = std::move(source->second);
+  entries.erase(source);
+  entries.emplace(to, std::move(contents));
+  return RenameOutcome::kRenamed;
+}
+
+namespace {
+
+struct ModelRenames {
+  NameModel& model;
+  ModelledPass pass;
+  unsigned position = 0;
+
+  void Position(unsigned at, const VariantNames& names, bool actedOn) {
+    position = at;
+    pass.positions.push_back({at, names.names[kActiveName], actedOn});
+  }
+  void Rename(const RenameStep& step, const char* from, const char* to) {
+    pass.renames.push_back({position, step, from, to, model.Rename(from, to)});
+  }
+};
+
+}  // namespace
+
+std::vector<ModelledRename> ModelSteps(const RenameSequence& sequence, const std::string& path, NameModel& model) {
+  ModelRenames visitor{model, {}};
+  VariantNames names;
+  path.copy(names.names[kActiveName], kPathBufferSize - 1);
+  names.names[kActiveName][path.size() < kPathBufferSize ? path.size() : kPathBufferSize - 1] = '\0';
+  if (BuildVariantNames(names)) RunSteps(sequence, names, visitor);
+  return visitor.pass.renames;
+}
+
+ModelledPass ModelPass(const RenameSequence& sequence, NameModel& model) {
+  ModelRenames visitor{model, {}};
+  RunSequence(sequence, visitor);
+  return visitor.pass;
+}

@@ -1,0 +1,56 @@
+// A model of which names exist on disk, on which the rename steps run exactly as they do on the
+// disk itself. The companion previews a pass with it; the tests hold it against the real renames.
+// Not part of the module: it uses the standard library freely.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "rename_steps.h"
+
+enum class RenameOutcome {
+  kRenamed,
+  kEmptyName,      // one of the two names is empty
+  kSourceMissing,  // nothing stands under the name to rename
+  kTargetExists,   // the new name is taken, and a rename never replaces
+};
+
+// A few words on why a rename has the outcome it has, for people.
+const char* DescribeOutcome(RenameOutcome outcome);
+
+// Names and what stands under each (a file's contents, say, or a label that tells files apart).
+class NameModel {
+ public:
+  std::map<std::string, std::string> entries;
+
+  bool Exists(const std::string& name) const { return entries.count(name) != 0; }
+  // Moves what stands under `from` to `to`, under the same rules as the platform's rename.
+  RenameOutcome Rename(const std::string& from, const std::string& to);
+};
+
+struct ModelledRename {
+  unsigned position;
+  RenameStep step;
+  std::string from;
+  std::string to;
+  RenameOutcome outcome;
+};
+
+struct ModelledPosition {
+  unsigned position;
+  std::string path;
+  bool actedOn;  // false: the path was too long and the position was passed over
+};
+
+struct ModelledPass {
+  std::vector<ModelledPosition> positions;
+  std::vector<ModelledRename> renames;
+};
+
+// Runs the renames of `sequence` for one `path` (position 0) against `model`.
+std::vector<ModelledRename> ModelSteps(const RenameSequence& sequence, const std::string& path, NameModel& model);
+
+// Runs a whole pass against `model`, reading the configuration from the current folder as the
+// module does.
+ModelledPass ModelPass(const RenameSequence& sequence, NameModel& model);

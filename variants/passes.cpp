@@ -1,0 +1,24 @@
+#include "passes.h"
+
+#include "platform_api.h"
+#include "rename_steps.h"
+
+namespace {
+
+// Renames on disk; the result is not looked at, so each step runs whatever became of the last.
+struct DiskRenames {
+  void Position(unsigned, const VariantNames&, bool) {}
+  void Rename(const RenameStep&, const char* from, const char* to) { MoveFileA(from, to); }
+};
+
+}  // namespace
+
+void KORVANEL_ROUTINE PathSwap2Pass() {
+  DiskRenames disk;
+  RunSequence(kSwap2Sequence, disk);
+}
+
+void KORVANEL_ROUTINE PathSwap3Pass() {
+  DiskRenames disk;
+  RunSequence(kSwap3Sequence, disk);
+}

@@ -1,0 +1,15 @@
+// The module's two routines, which the host calls at start and at stop. They take no arguments,
+// return nothing and report nothing: a rename that fails is passed over and the next one runs.
+#pragma once
+
+#ifdef _WIN32
+#define KORVANEL_ROUTINE __stdcall
+#else
+#define KORVANEL_ROUTINE
+#endif
+
+// Start: each file listed in [PathSwap2] trades names with its second variant.
+void KORVANEL_ROUTINE PathSwap2Pass();
+
+// Stop: each file listed in [PathSwap3] rotates through its second and third variants.
+void KORVANEL_ROUTINE PathSwap3Pass();
