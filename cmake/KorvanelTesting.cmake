@@ -1,0 +1,31 @@
+# GoogleTest for the tests, and one way to register a test program with ctest on every platform.
+
+if(CMAKE_CROSSCOMPILING)
+  # Debian ships GoogleTest's sources; they are built here with the cross compiler.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # Its headers are someone else's: our strict warnings are not for them.
+  foreach(target gtest gtest_main)
+    get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    set_target_properties(${target} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${dirs}")
+  endforeach()
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+# Programs under Wine share one wine server, which is ended once the last of them has run.
+if(KORVANEL_WINEPREFIX)
+  add_test(NAME wine.stop COMMAND sh -c "WINEPREFIX='${KORVANEL_WINEPREFIX}' wineserver -k || true")
+  set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+endif()
+
+# Registers each test of a GoogleTest program as a ctest test of its own. The tests are listed
+# when ctest runs rather than at build time, so that building never starts Wine.
+function(korvanel_add_gtest target)
+  gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+endfunction()
