@@ -1,7 +1,5 @@
-// Every combination of present and absent variant names has one outcome. Each row below is a
-// layout before and after one pass for one position, with a letter for each distinct file and a
-// dash for a name that does not exist. Every row is checked on real files, and through the model
-// that runs the same step tables, so the tables, the model and the disk must all agree.
+// Every row of the outcome tables is checked on real files, and through the model that runs the
+// same step tables, so the tables, the model and the disk must all agree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,35 +7,13 @@
 #include <vector>
 
 #include "name_model.h"
+#include "outcome_tables.h"
 #include "passes.h"
 #include "sandbox.h"
 
 namespace {
 
-struct Row {
-  const char* before;
-  const char* after;
-};
-
-struct Table {
-  const RenameSequence& sequence;
-  void (*pass)();
-  std::vector<VariantName> columns;
-  std::vector<Row> rows;
-};
-
-std::vector<Table> Tables() {
-  return {
-      {kSwap2Sequence, [] { PathSwap2Pass(); }, {kActiveName, kSecondName, kHoldingName},
-       {{"ab-", "ba-"}, {"a--", "-a-"}, {"-b-", "b--"}, {"---", "---"},
-        {"abc", "abc"}, {"a-c", "ac-"}, {"-bc", "bc-"}, {"--c", "-c-"}}},
-      {kSwap3Sequence, [] { PathSwap3Pass(); }, {kActiveName, kSecondName, kThirdName, kHoldingName},
-       {{"abc-", "cab-"}, {"ab--", "-ab-"}, {"a-c-", "ca--"}, {"a---", "-a--"},
-        {"-bc-", "c-b-"}, {"-b--", "--b-"}, {"--c-", "c---"}, {"----", "----"},
-        {"abcd", "abcd"}, {"ab-d", "adb-"}, {"a-cd", "adc-"}, {"a--d", "ad--"},
-        {"-bcd", "cdb-"}, {"-b-d", "-db-"}, {"--cd", "cd--"}, {"---d", "-d--"}}},
-  };
-}
+void RunPass(const RenameSequence& sequence) { &sequence == &kSwap2Sequence ? PathSwap2Pass() : PathSwap3Pass(); }
 
 const std::string kPath = "scenery.bgl";
 
@@ -55,8 +31,8 @@ std::string Layout(const std::vector<VariantName>& columns, Lookup contentsOf) {
 }
 
 TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
-  for (const Table& table : Tables()) {
-    for (const Row& row : table.rows) {
+  for (const OutcomeTable& table : OutcomeTables()) {
+    for (const OutcomeRow& row : table.rows) {
       SCOPED_TRACE(std::string(table.sequence.section) + " " + row.before + " -> " + row.after);
       Sandbox sandbox;
       sandbox.WriteConfig(std::string("[") + table.sequence.section + "]\r\nDynamicScenery1=" + kPath + "\r\n");
@@ -67,7 +43,7 @@ TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
         model.entries[NameOf(table.columns[i])] = std::string(1, row.before[i]);
       }
 
-      table.pass();
+      RunPass(table.sequence);
       const auto files = sandbox.Files();
       EXPECT_EQ(Layout(table.columns, [&](const std::string& n) { return files.count(n) ? files.at(n) : "-"; }),
                 row.after);

@@ -1,0 +1,35 @@
+// Every combination of present and absent variant names for one position, and what one pass makes
+// of it. Each row is a layout before and after, one character per name of `columns`: a letter for
+// each distinct file and a dash for a name that does not exist.
+#pragma once
+
+#include <vector>
+
+#include "rename_steps.h"
+
+struct OutcomeRow {
+  const char* before;
+  const char* after;
+};
+
+struct OutcomeTable {
+  const RenameSequence& sequence;
+  std::vector<VariantName> columns;
+  std::vector<OutcomeRow> rows;
+};
+
+inline const std::vector<OutcomeTable>& OutcomeTables() {
+  static const std::vector<OutcomeTable> tables = {
+      {kSwap2Sequence,
+       {kActiveName, kSecondName, kHoldingName},
+       {{"ab-", "ba-"}, {"a--", "-a-"}, {"-b-", "b--"}, {"---", "---"},
+        {"abc", "abc"}, {"a-c", "ac-"}, {"-bc", "bc-"}, {"--c", "-c-"}}},
+      {kSwap3Sequence,
+       {kActiveName, kSecondName, kThirdName, kHoldingName},
+       {{"abc-", "cab-"}, {"ab--", "-ab-"}, {"a-c-", "ca--"}, {"a---", "-a--"},
+        {"-bc-", "c-b-"}, {"-b--", "--b-"}, {"--c-", "c---"}, {"----", "----"},
+        {"abcd", "abcd"}, {"ab-d", "adb-"}, {"a-cd", "adc-"}, {"a--d", "ad--"},
+        {"-bcd", "cdb-"}, {"-b-d", "-db-"}, {"--cd", "cd--"}, {"---d", "-d--"}}},
+  };
+  return tables;
+}
