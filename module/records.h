@@ -1,0 +1,33 @@
+// The records through which the flight simulator recognises the module and reaches its routines.
+#pragma once
+
+#include <stdint.h>
+
+#include "passes.h"
+
+// Both routines take no arguments and return nothing.
+typedef void(KORVANEL_ROUTINE* ModuleRoutine)();
+
+// Seven 32-bit fields, in the order the simulator reads them.
+struct ModuleLinkage {
+  uint32_t moduleId;       // 0x000002D9
+  ModuleRoutine start;     // PathSwap2Pass
+  ModuleRoutine stop;      // PathSwap3Pass
+  uint32_t reserved1;      // 0
+  uint32_t reserved2;      // 0
+  uint32_t version;        // 0x00000900
+  void* next;              // null
+};
+
+// Two 32-bit words, both 0: the module asks the simulator for no service.
+struct ModuleImports {
+  uint32_t words[2];
+};
+
+constexpr uint32_t kModuleId = 0x000002D9;
+constexpr uint32_t kModuleInterfaceVersion = 0x00000900;
+
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(ModuleLinkage) == 28, "the simulator reads seven 32-bit fields");
+static_assert(sizeof(ModuleImports) == 8, "the simulator reads two 32-bit words");
+#endif
