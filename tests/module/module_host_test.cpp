@@ -105,7 +105,13 @@ TEST(ModuleHost, RunsStartThenStopAndRepeatsOnRequest) {
   sandbox.WriteConfig("[PathSwap2]\r\nDynamicScenery1=two\r\n[PathSwap3]\r\nDynamicScenery1=three\r\n");
   for (const char* name : {"two", "two2", "three", "three2", "three3"}) sandbox.Write(name, name);
 
-  Result result = RunHost("");
+  const auto atStart = sandbox.Files();
+  // Loading and unloading the library does nothing of the module's own.
+  Result result = RunHost("--starts 0 --stops 0");
+  ASSERT_EQ(result.exitCode, 0u) << result.output;
+  EXPECT_EQ(sandbox.Files(), atStart);
+
+  result = RunHost("");
   ASSERT_EQ(result.exitCode, 0u) << result.output;
   EXPECT_EQ(sandbox.Files(), (std::map<std::string, std::string>{
                                  {"two", "two2"}, {"two2", "two"}, {"three", "three3"}, {"three2", "three"},
