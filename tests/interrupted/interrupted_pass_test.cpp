@@ -1,0 +1,230 @@
+// Passes cut off in the middle, by a real process that dies inside a rename, and then run to the end
+// by a fresh process. For every layout of a group and every rename of its position a pass can be cut
+// after, no file may be lost or doubled, and the pass that finishes must leave exactly what the
+// outcome tables give for the layout that the cut left behind.
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "name_model.h"
+#include "outcome_tables.h"
+#include "sandbox.h"
+
+#ifndef _WIN32
+extern char** environ;
+#endif
+
+namespace {
+
+const std::string kPath = "group.bgl";
+
+std::string NameOf(VariantName name) {
+  const char suffix = VariantSuffix(name);
+  return suffix == '\0' ? kPath : kPath + suffix;
+}
+
+// What stands under each of the four names of the group, indexed by VariantName: a letter for each
+// file (its contents), '-' for a name that does not exist.
+using Layout = std::string;
+const Layout kNothing(kVariantNameCount, '-');
+
+enum class Ending { kRanToTheEnd, kCut, kOther };
+
+// Runs cut_pass in the current folder, and tells how its process ended.
+Ending RunPassProcess(int pass, unsigned cutAfter) {
+  const std::string passArgument = std::to_string(pass);
+  const std::string cutArgument = std::to_string(cutAfter);
+#ifdef _WIN32
+  std::string command = "\"" KORVANEL_CUT_PASS "\" --pass " + passArgument + " --cut-after " + cutArgument;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << command << ": error " << GetLastError();
+    return Ending::kOther;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = ~0u;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  if (code == 0) return Ending::kRanToTheEnd;
+  if (code == 86) return Ending::kCut;  // cut_pass's TerminateProcess code
+  ADD_FAILURE() << command << " exited with " << code;
+  return Ending::kOther;
+#else
+  std::string program = KORVANEL_CUT_PASS;
+  std::string passOption = "--pass";
+  std::string cutOption = "--cut-after";
+  char* argv[] = {&program[0], &passOption[0], const_cast<char*>(passArgument.c_str()), &cutOption[0],
+                  const_cast<char*>(cutArgument.c_str()), nullptr};
+  pid_t child;
+  const int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
+  if (error != 0) {
+    ADD_FAILURE() << "cannot start " << program << ": error " << error;
+    return Ending::kOther;
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Ending::kRanToTheEnd;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return Ending::kCut;
+  ADD_FAILURE() << program << " --pass " << pass << " --cut-after " << cutAfter << " ended with status " << status;
+  return Ending::kOther;
+#endif
+}
+
+void LayOut(const Sandbox& sandbox, const Layout& layout) {
+  for (unsigned name = 0; name < kVariantNameCount; ++name) {
+    if (layout[name] != '-') sandbox.Write(NameOf(static_cast<VariantName>(name)), std::string(1, layout[name]));
+  }
+}
+
+// The group's layout on disk; any file under another name is a failure.
+Layout OnDisk(const Sandbox& sandbox) {
+  auto files = sandbox.Files();
+  Layout layout = kNothing;
+  for (unsigned name = 0; name < kVariantNameCount; ++name) {
+    auto found = files.find(NameOf(static_cast<VariantName>(name)));
+    if (found == files.end()) continue;
+    layout[name] = found->second.size() == 1 ? found->second[0] : '?';
+    files.erase(found);
+  }
+  for (const auto& [name, contents] : files) ADD_FAILURE() << "a file appeared as " << name << ": " << contents;
+  return layout;
+}
+
+// The files of a layout, in order: the same files must be there at the start, after the cut and at
+// the end.
+std::string Contents(const Layout& layout) {
+  std::string contents;
+  for (char c : layout) {
+    if (c != '-') contents += c;
+  }
+  std::sort(contents.begin(), contents.end());
+  return contents;
+}
+
+const OutcomeTable& TableOf(const RenameSequence& sequence) {
+  for (const OutcomeTable& table : OutcomeTables()) {
+    if (&table.sequence == &sequence) return table;
+  }
+  throw std::logic_error("no outcome table for this pass");
+}
+
+// The layout that `row` of `table` describes before the pass, with the letters of the rows.
+Layout Before(const OutcomeTable& table, const OutcomeRow& row) {
+  Layout layout = kNothing;
+  for (size_t i = 0; i < table.columns.size(); ++i) layout[table.columns[i]] = row.before[i];
+  return layout;
+}
+
+// What one uncut run of the table's pass makes of `before`, looked up in the table: the row whose
+// present names are those of `before`. In a row, the letter of each column before the pass is that
+// column's own ('a' for the first, and so on), and a letter after it names the column the file came
+// from; names that are not columns of the table stay as they are.
+bool TableOutcome(const OutcomeTable& table, const Layout& before, Layout& after) {
+  for (const OutcomeRow& row : table.rows) {
+    bool same = true;
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+      EXPECT_TRUE(row.before[i] == '-' || row.before[i] == 'a' + static_cast<char>(i)) << row.before;
+      same = same && (row.before[i] == '-') == (before[table.columns[i]] == '-');
+    }
+    if (!same) continue;
+    after = before;
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+      const char from = row.after[i];
+      after[table.columns[i]] = from == '-' ? '-' : before[table.columns[static_cast<size_t>(from - 'a')]];
+    }
+    return true;
+  }
+  return false;
+}
+
+// What the first `count` renames of a position make of `before`, through the model of the disk.
+Layout FirstRenames(const RenameSequence& sequence, const Layout& before, unsigned count) {
+  NameModel model;
+  for (unsigned name = 0; name < kVariantNameCount; ++name) {
+    if (before[name] != '-') model.entries[NameOf(static_cast<VariantName>(name))] = std::string(1, before[name]);
+  }
+  const RenameSequence firstSteps = {sequence.section, sequence.steps, std::min(count, sequence.stepCount)};
+  ModelSteps(firstSteps, kPath, model);
+  Layout layout = kNothing;
+  for (unsigned name = 0; name < kVariantNameCount; ++name) {
+    auto found = model.entries.find(NameOf(static_cast<VariantName>(name)));
+    if (found != model.entries.end()) layout[name] = found->second[0];
+  }
+  return layout;
+}
+
+int PassNumber(const RenameSequence& sequence) { return &sequence == &kSwap2Sequence ? 2 : 3; }
+
+// Cuts `cutPass` after each rename of its position 1 in turn, starting from each layout of
+// `starts`, and finishes it with `finishPass`. The group is listed at position 1 of both sections;
+// the other positions read the default path, whose names do not exist here.
+void CutAndFinish(const RenameSequence& cutPass, const RenameSequence& finishPass, const OutcomeTable& starts) {
+  const OutcomeTable& finishTable = TableOf(finishPass);
+  // Each name of a group is renamed away once in a position, so a position makes as many renames as
+  // its table has names.
+  const unsigned renamesPerPosition = static_cast<unsigned>(TableOf(cutPass).columns.size());
+  unsigned cases = 0;
+  for (const OutcomeRow& row : starts.rows) {
+    const Layout start = Before(starts, row);
+    for (unsigned cut = 1; cut <= renamesPerPosition; ++cut) {
+      SCOPED_TRACE(std::string(cutPass.section) + " cut after rename " + std::to_string(cut) + ", then " +
+                   finishPass.section + ", starting from " + start + " (active, second, third, holding)");
+      Sandbox sandbox;
+      sandbox.WriteConfig("[PathSwap2]\r\nDynamicScenery1=" + kPath + "\r\n[PathSwap3]\r\nDynamicScenery1=" + kPath +
+                          "\r\n");
+      LayOut(sandbox, start);
+
+      ASSERT_EQ(RunPassProcess(PassNumber(cutPass), cut), Ending::kCut);
+      const Layout cutOff = OnDisk(sandbox);
+      // The process died right after rename `cut`, not before it and not later.
+      EXPECT_EQ(cutOff, FirstRenames(cutPass, start, cut));
+      EXPECT_EQ(Contents(cutOff), Contents(start)) << "after the cut: " << cutOff;
+
+      ASSERT_EQ(RunPassProcess(PassNumber(finishPass), 0), Ending::kRanToTheEnd);
+      const Layout finished = OnDisk(sandbox);
+      Layout expected;
+      ASSERT_TRUE(TableOutcome(finishTable, cutOff, expected)) << "no row of the table for " << cutOff;
+      EXPECT_EQ(finished, expected) << "after the cut: " << cutOff;
+      EXPECT_EQ(Contents(finished), Contents(start)) << "at the end: " << finished;
+      ++cases;
+    }
+  }
+  std::printf("%u interrupted passes: %s cut after each of its %u renames, from each of %zu layouts, finished by %s\n",
+              cases, cutPass.section, renamesPerPosition, starts.rows.size(), finishPass.section);
+}
+
+TEST(InterruptedPass, TwoWayFinishedByTwoWay) {
+  CutAndFinish(kSwap2Sequence, kSwap2Sequence, TableOf(kSwap2Sequence));
+}
+
+TEST(InterruptedPass, ThreeWayFinishedByThreeWay) {
+  CutAndFinish(kSwap3Sequence, kSwap3Sequence, TableOf(kSwap3Sequence));
+}
+
+// A path listed in both sections shares its holding name between the passes. The three-way table's
+// layouts are every combination of the four names, the third variant included, which the two-way
+// pass leaves alone.
+TEST(InterruptedPass, TwoWayFinishedByThreeWay) {
+  CutAndFinish(kSwap2Sequence, kSwap3Sequence, TableOf(kSwap3Sequence));
+}
+
+TEST(InterruptedPass, ThreeWayFinishedByTwoWay) {
+  CutAndFinish(kSwap3Sequence, kSwap2Sequence, TableOf(kSwap3Sequence));
+}
+
+}  // namespace
