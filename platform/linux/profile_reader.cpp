@@ -2,7 +2,15 @@
 // - section and key names match without regard to (ASCII) letter case, and blanks around them and
 //   around the value are dropped;
 // - a value enclosed in a matching pair of single or double quotes loses them;
-// - a line ends at CR, LF or CR LF; a UTF-8 byte-order mark at the very start is skipped;
+// - a line ends at CR, LF or CR LF;
+// - a NUL byte ends the name or value it stands in, blanks before it included, as in Wine's reader,
+//   which holds names and values as C strings: the rest of the line still counts for finding its
+//   "=" and last "]", but adds nothing to the name or value;
+// - text arrives in the system's code page, which here is UTF-8, as file names on disk are: a file
+//   of 8-bit text, or of UTF-8 behind its byte-order mark (which is skipped), is taken byte for
+//   byte; a file that starts with a UTF-16 byte-order mark, little- or big-endian, is decoded into
+//   UTF-8, with '?' for a surrogate without its partner. Windows hands the same letters over in its
+//   ANSI code page, so a value names the same file either way;
 // - a section line is "[" name "]", up to the last "]" of the line; a "[" line without "]" is a
 //   key line like any other;
 // - a line without "=" is a key without a value: found first, it gives the default, as on Windows;
@@ -10,8 +18,9 @@
 // - the value is cut to the buffer's size less one and terminated; the default (less trailing
 //   spaces) is copied instead when the file, the section or the key is missing.
 // It reads the file in fixed chunks and matches names as they stream past, so a line of any length
-// costs no memory and is cut, never overflowing the buffer. A backslash in the file name is a folder
-// separator. Only named look-ups are served: a null section or key gives an empty result.
+// costs no memory and is cut, never overflowing the buffer; UTF-16 is decoded as it streams past too.
+// A backslash in the file name is a folder separator. Only named look-ups are served: a null section
+// or key gives an empty result.
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,7 +56,13 @@ class NameMatcher {
   explicit NameMatcher(Name wanted) : wanted_(wanted) {}
 
   void Feed(unsigned char c) {
-    if (failed_) return;
+    if (failed_ || ended_) return;
+    if (c == '\0') {
+      // The name ends here, with any blanks just before the NUL, which the wanted name lacks.
+      ended_ = true;
+      failed_ = inBlanks_ || matched_ != wanted_.length;
+      return;
+    }
     if (IsBlank(c)) {
       if (!started_) return;
       if (!inBlanks_) {
@@ -88,6 +103,7 @@ class NameMatcher {
   DWORD matched_ = 0;
   bool started_ = false;
   bool failed_ = false;
+  bool ended_ = false;  // a NUL came: nothing after it belongs to the name
   bool inBlanks_ = false;
   bool blanksFailed_ = false;
   DWORD blanksStart_ = 0;
@@ -100,7 +116,15 @@ class ValueCopy {
   ValueCopy(char* buffer, DWORD size) : buffer_(buffer), size_(size) {}
 
   void Feed(unsigned char c) {
-    if (count_ == 0 && IsBlank(c)) return;
+    if (ended_ || (count_ == 0 && IsBlank(c))) return;
+    if (c == '\0') {
+      // The value ends here, blanks before the NUL included: they are not at the end of the line.
+      ended_ = true;
+      trimmed_ = count_;
+      last_ = lastFed_;
+      return;
+    }
+    lastFed_ = c;
     const DWORD index = count_++;
     if (index == 0) {
       first_ = c;
@@ -135,7 +159,9 @@ class ValueCopy {
   DWORD count_ = 0;    // bytes of the value seen, from its first non-blank one
   DWORD trimmed_ = 0;  // the same, less trailing blanks
   unsigned char first_ = 0;
-  unsigned char last_ = 0;
+  unsigned char last_ = 0;     // the last non-blank byte
+  unsigned char lastFed_ = 0;  // the last byte, blank or not
+  bool ended_ = false;         // a NUL came: nothing after it belongs to the value
 };
 
 DWORD CopyDefault(const char* defaultValue, char* buffer, DWORD size) {
@@ -239,23 +265,115 @@ class ProfileLookup {
   DWORD length_ = 0;
 };
 
+// Turns the bytes of a UTF-16 file into the UTF-8 bytes of its text as they stream past.
+class Utf16Decoder {
+ public:
+  explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+
+  // Takes one byte of the file; returns true once the look-up is decided.
+  bool Feed(unsigned char byte, ProfileLookup& lookup) {
+    if (!haveFirstByte_) {
+      firstByte_ = byte;
+      haveFirstByte_ = true;
+      return false;
+    }
+    haveFirstByte_ = false;
+    const unsigned first = firstByte_;
+    const unsigned second = byte;
+    const unsigned unit = bigEndian_ ? (first << 8) | second : (second << 8) | first;
+    if (highSurrogate_ != 0) {
+      const unsigned high = highSurrogate_;
+      highSurrogate_ = 0;
+      if (unit >= 0xDC00 && unit <= 0xDFFF) return Emit(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), lookup);
+      if (lookup.Feed('?')) return true;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      highSurrogate_ = unit;
+      return false;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return lookup.Feed('?');
+    return Emit(unit, lookup);
+  }
+
+  // At the end of the file: a high surrogate still waiting for its partner is a '?'; an odd last
+  // byte is no unit at all.
+  void Finish(ProfileLookup& lookup) {
+    if (highSurrogate_ != 0) lookup.Feed('?');
+  }
+
+ private:
+  static bool Emit(unsigned code, ProfileLookup& lookup) {
+    unsigned char bytes[4];
+    unsigned count;
+    if (code < 0x80) {
+      bytes[0] = static_cast<unsigned char>(code);
+      count = 1;
+    } else if (code < 0x800) {
+      bytes[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
+      count = 2;
+    } else if (code < 0x10000) {
+      bytes[0] = static_cast<unsigned char>(0xE0 | (code >> 12));
+      count = 3;
+    } else {
+      bytes[0] = static_cast<unsigned char>(0xF0 | (code >> 18));
+      count = 4;
+    }
+    for (unsigned i = 1; i < count; ++i) {
+      bytes[i] = static_cast<unsigned char>(0x80 | ((code >> (6 * (count - 1 - i))) & 0x3F));
+    }
+    for (unsigned i = 0; i < count; ++i) {
+      if (lookup.Feed(bytes[i])) return true;
+    }
+    return false;
+  }
+
+  bool bigEndian_;
+  bool haveFirstByte_ = false;
+  unsigned char firstByte_ = 0;
+  unsigned highSurrogate_ = 0;
+};
+
+enum class Encoding { kBytes, kUtf16Little, kUtf16Big };
+
 // Reads `fd` through `lookup` until the look-up is decided or the file ends; false on a read error.
 bool ReadProfile(int fd, ProfileLookup& lookup) {
   unsigned char chunk[4096];
   bool atStart = true;
+  Encoding encoding = Encoding::kBytes;
+  Utf16Decoder little(false);
+  Utf16Decoder big(true);
   for (;;) {
     ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) {
+      if (encoding == Encoding::kUtf16Little) little.Finish(lookup);
+      if (encoding == Encoding::kUtf16Big) big.Finish(lookup);
       lookup.EndLine();
       return true;
     }
     ssize_t i = 0;
-    if (atStart && got >= 3 && chunk[0] == 0xEF && chunk[1] == 0xBB && chunk[2] == 0xBF) i = 3;
-    atStart = false;
+    if (atStart) {
+      // A file's first read holds its first bytes whole, unless the file is shorter.
+      if (got >= 3 && chunk[0] == 0xEF && chunk[1] == 0xBB && chunk[2] == 0xBF) {
+        i = 3;
+      } else if (got >= 2 && chunk[0] == 0xFF && chunk[1] == 0xFE) {
+        encoding = Encoding::kUtf16Little;
+        i = 2;
+      } else if (got >= 2 && chunk[0] == 0xFE && chunk[1] == 0xFF) {
+        encoding = Encoding::kUtf16Big;
+        i = 2;
+      }
+      atStart = false;
+    }
     for (; i < got; ++i) {
-      if (lookup.Feed(chunk[i])) return true;
+      bool decided;
+      switch (encoding) {
+        case Encoding::kUtf16Little: decided = little.Feed(chunk[i], lookup); break;
+        case Encoding::kUtf16Big: decided = big.Feed(chunk[i], lookup); break;
+        case Encoding::kBytes: decided = lookup.Feed(chunk[i]); break;
+      }
+      if (decided) return true;
     }
   }
 }
