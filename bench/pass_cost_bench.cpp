@@ -1,7 +1,7 @@
 // The cost of a pass against the bare platform calls it must make, natively, with Google Benchmark.
 // Each iteration is a whole cycle on the same files (two exchanges, or three rotations), made once
-// by the passes and once by their calls alone; the figure that matters is the ratio of the two
-// medians, printed at the end. Without arguments it runs 50 short repetitions of each, interleaved
+// by the passes and once by their calls alone ("items" are passes); the figure that matters is the
+// ratio of the two medians, printed at the end. Without arguments it runs 50 short repetitions of each, interleaved
 // at random so that a slow spell of the machine falls on all alike; Google Benchmark's own flags
 // given on the command line take precedence.
 #include <benchmark/benchmark.h>
@@ -49,6 +49,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
+// A benchmark whose iteration is one cycle of `cycle` runs of `run`.
+template <class Run>
+void Register(const char* name, int cycle, Run run) {
+  benchmark::RegisterBenchmark(name, [cycle, run](benchmark::State& state) {
+    for (auto _ : state) {
+      for (int pass = 0; pass < cycle; ++pass) run();
+    }
+    state.SetItemsProcessed(state.iterations() * cycle);
+  })->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,26 +76,10 @@ int main(int argc, char** argv) {
   const auto before = files.Files();
   const BareCalls bare2(kSwap2Sequence);
   const BareCalls bare3(kSwap3Sequence);
-  benchmark::RegisterBenchmark(kSwap2Name, [](benchmark::State& state) {
-    for (auto _ : state) {
-      for (int pass = 0; pass < kSwap2Cycle; ++pass) PathSwap2Pass();
-    }
-  })->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kSwap2BareName, [&bare2](benchmark::State& state) {
-    for (auto _ : state) {
-      for (int pass = 0; pass < kSwap2Cycle; ++pass) bare2.Run();
-    }
-  })->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kSwap3Name, [](benchmark::State& state) {
-    for (auto _ : state) {
-      for (int pass = 0; pass < kSwap3Cycle; ++pass) PathSwap3Pass();
-    }
-  })->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kSwap3BareName, [&bare3](benchmark::State& state) {
-    for (auto _ : state) {
-      for (int pass = 0; pass < kSwap3Cycle; ++pass) bare3.Run();
-    }
-  })->Unit(benchmark::kMicrosecond);
+  Register(kSwap2Name, kSwap2Cycle, [] { PathSwap2Pass(); });
+  Register(kSwap2BareName, kSwap2Cycle, [&bare2] { bare2.Run(); });
+  Register(kSwap3Name, kSwap3Cycle, [] { PathSwap3Pass(); });
+  Register(kSwap3BareName, kSwap3Cycle, [&bare3] { bare3.Run(); });
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
