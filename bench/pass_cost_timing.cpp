@@ -1,7 +1,7 @@
 // The cost of a pass against the bare platform calls it must make, under Wine, where Google
 // Benchmark is not at hand. As natively, it times whole cycles on the same files (two exchanges, or
-// three rotations), made by the passes and by their calls alone. Each round times a few cycles of
-// each, taking the two in turn and changing which goes first, so that both meet the same state of
+// three rotations), made by the passes and by their calls alone. Each round times a cycle of each,
+// the two one after the other and changing which goes first, so that both meet the same state of
 // the machine; it prints the median time of a cycle of each and the median of the rounds' ratios.
 // It takes no arguments.
 #include <algorithm>
@@ -14,15 +14,15 @@
 
 namespace {
 
-constexpr int kRounds = 15;  // after one round to warm up
-constexpr int kCyclesPerRound = 4;
+constexpr int kRounds = 61;  // after one round to warm up
+constexpr int kCyclesPerRound = 1;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
 
-// Microseconds per cycle of `cycle` runs of `run`, over a round's cycles.
+// Microseconds per cycle of `cycle` runs of `run`, over the cycles of a round.
 template <class Run>
 double MicrosecondsPerCycle(int cycle, Run run) {
   const auto start = std::chrono::steady_clock::now();
