@@ -15,22 +15,19 @@
 namespace {
 
 constexpr int kRounds = 61;  // after one round to warm up
-constexpr int kCyclesPerRound = 1;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
 
-// Microseconds per cycle of `cycle` runs of `run`, over the cycles of a round.
+// Microseconds taken by one cycle of `cycle` runs of `run`.
 template <class Run>
 double MicrosecondsPerCycle(int cycle, Run run) {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kCyclesPerRound; ++i) {
-    for (int pass = 0; pass < cycle; ++pass) run();
-  }
+  for (int pass = 0; pass < cycle; ++pass) run();
   const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-  return elapsed.count() / kCyclesPerRound;
+  return elapsed.count();
 }
 
 struct Subject {
@@ -73,7 +70,7 @@ int main() {
     }
   }
 
-  std::printf("%d rounds of %d cycles each; times are medians per cycle\n", kRounds, kCyclesPerRound);
+  std::printf("%d rounds of one cycle of each; times are medians per cycle\n", kRounds);
   for (const Subject& s : subjects) {
     std::printf("%s: %.1f us, its bare calls %.1f us, ratio %.3f (median of the rounds' ratios)\n", s.name,
                 Median(s.passTimes), Median(s.bareTimes), Median(s.ratios));
