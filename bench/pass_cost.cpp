@@ -1,0 +1,49 @@
+#include "pass_cost.h"
+
+#include "platform_api.h"
+#include "variant_path.h"
+
+PassCostFiles::PassCostFiles() {
+  std::string config;
+  for (const RenameSequence* sequence : {&kSwap2Sequence, &kSwap3Sequence}) {
+    const bool threeWay = sequence == &kSwap3Sequence;
+    const std::string folder = std::string("scenery\\") + sequence->section + "\\";
+    config += std::string("[") + sequence->section + "]\r\n";
+    for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+      const std::string path = folder + "area" + std::to_string(position) + ".bgl";
+      config += std::string(PositionKey(position)) + "=" + path + "\r\n";
+      // Files are written with the system's separator; the passes name them with a backslash.
+      std::string file = path;
+      for (char& c : file) c = c == '\\' ? '/' : c;
+      sandbox_.Write(file, file);
+      sandbox_.Write(file + "2", file + "2");
+      if (threeWay) sandbox_.Write(file + "3", file + "3");
+    }
+  }
+  sandbox_.WriteConfig(config);
+}
+
+namespace {
+
+// Takes down the calls of a pass instead of making its renames.
+struct CallRecorder {
+  std::vector<BareCalls::Position>& positions;
+
+  void Position(unsigned position, const VariantNames&, bool) { positions.push_back({PositionKey(position), {}}); }
+  void Rename(const RenameStep&, const char* from, const char* to) { positions.back().renames.push_back({from, to}); }
+};
+
+}  // namespace
+
+BareCalls::BareCalls(const RenameSequence& sequence) : section_(sequence.section) {
+  CallRecorder recorder{positions_};
+  RunSequence(sequence, recorder);
+}
+
+void BareCalls::Run() const {
+  char buffer[kPathBufferSize];
+  for (const Position& position : positions_) {
+    GetPrivateProfileStringA(section_, position.key, kDefaultPath, buffer, kPathBufferSize, kConfigFileName);
+    for (const Rename& rename : position.renames) MoveFileA(rename.from.c_str(), rename.to.c_str());
+  }
+}

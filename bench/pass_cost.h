@@ -1,0 +1,50 @@
+// What the cost of a pass is measured on, natively and under Wine alike: one set of files, and the
+// platform calls that each pass must make, to be made bare for comparison.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "rename_steps.h"
+#include "sandbox.h"
+
+// Passes of each kind that bring every file back to its own name: two exchanges, three rotations.
+constexpr int kSwap2Cycle = 2;
+constexpr int kSwap3Cycle = 3;
+
+// A sandbox, made the current folder, whose configuration lists five groups in each section, with
+// every variant of each group on disk and no holding name taken: every rename a pass attempts
+// succeeds, and each cycle of passes leaves the files as it found them.
+class PassCostFiles {
+ public:
+  PassCostFiles();
+  // Every file of the groups with its contents, to show that the files are where they started.
+  std::map<std::string, std::string> Files() const { return sandbox_.Files(); }
+
+ private:
+  Sandbox sandbox_;
+};
+
+// The platform calls of one pass, in its order, on names worked out beforehand: five profile reads
+// and the renames of each position. They are taken from the pass's own sequence, as it reads the
+// configuration in the current folder, so that they are the very calls the pass makes.
+class BareCalls {
+ public:
+  struct Rename {
+    std::string from;
+    std::string to;
+  };
+  struct Position {
+    const char* key;
+    std::vector<Rename> renames;
+  };
+
+  explicit BareCalls(const RenameSequence& sequence);
+  // Makes the calls, one after the other, with nothing in between.
+  void Run() const;
+
+ private:
+  const char* section_;
+  std::vector<Position> positions_;
+};

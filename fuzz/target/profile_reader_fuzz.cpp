@@ -1,0 +1,154 @@
+// libFuzzer target: any bytes at all as modules\Korvanel.ini, read by our profile reader, through
+// ReadVariantPath as the passes read it and directly with buffers of the sizes where a cut matters.
+// AddressSanitizer and UndefinedBehaviorSanitizer watch every read; each buffer is exactly as large
+// as the size handed to the reader, on the heap, so that one byte written past it is caught. Beyond
+// that, every result must hold:
+// - ReadVariantPath leaves its 200-byte buffer terminated, so a path is at most 199 bytes;
+// - the reader's count is less than the buffer's size and points at the terminator;
+// - a smaller buffer gets the start of what a larger one gets, cut to its size less one;
+// - no value holds a line end;
+// - in an 8-bit file (one without a UTF-16 byte-order mark), a value is bytes that stand together in
+//   the file, or the default; and where the file does not name the section and the key (in any
+//   letter case), it is the default.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform_api.h"
+#include "rename_steps.h"
+#include "variant_path.h"
+
+namespace {
+
+// Each input is read in a scratch folder of its own, made in $TMPDIR (or /tmp) and removed at the
+// end unless the run stops on a failure; libFuzzer's own work, which may name its folders relative
+// to where it started, is done from the folder where it started.
+std::string gFolder;
+int gStartFolder = -1;
+const char kConfigPath[] = "modules/Korvanel.ini";
+
+// Ends the run, naming the property and the value (bytes outside printable ASCII as \xHH), so that
+// libFuzzer keeps the input.
+void Check(bool holds, const char* what, const char* section, const char* key, const std::string& value) {
+  if (holds) return;
+  std::fprintf(stderr, "Property broken: %s\n  section %s, key %s, value of %zu bytes: \"", what, section, key,
+               value.size());
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+      std::fputc(c, stderr);
+    } else {
+      std::fprintf(stderr, "\\x%02X", byte);
+    }
+  }
+  std::fputs("\"\n", stderr);
+  std::abort();
+}
+
+void RemoveFolder() {
+  if (chdir(gFolder.c_str()) != 0) return;
+  unlink(kConfigPath);
+  rmdir("modules");
+  if (fchdir(gStartFolder) == 0) rmdir(gFolder.c_str());
+}
+
+void WriteConfig(const uint8_t* data, size_t size) {
+  const int fd = open(kConfigPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || close(fd) != 0) {
+    std::perror(kConfigPath);
+    std::abort();
+  }
+}
+
+std::string Folded(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+struct Read {
+  DWORD count;
+  std::string value;  // the bytes before the count, terminator excluded
+};
+
+// Reads `key` of `section` with a buffer of exactly `size` bytes.
+Read ReadWithBuffer(const char* section, const char* key, DWORD size) {
+  std::unique_ptr<char[]> buffer(new char[size]);
+  std::memset(buffer.get(), 0x5A, size);
+  const DWORD count = GetPrivateProfileStringA(section, key, kDefaultPath, buffer.get(), size, kConfigFileName);
+  const std::string value(buffer.get(), count < size ? count : size);
+  Check(count < size, "the count is the buffer's size or more", section, key, value);
+  Check(buffer[count] == '\0', "the count does not point at the terminator", section, key, value);
+  return {count, value};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* temp = std::getenv("TMPDIR");
+  std::string folder = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/korvanel-fuzz-XXXXXX";
+  gStartFolder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (gStartFolder < 0 || mkdtemp(&folder[0]) == nullptr || chdir(folder.c_str()) != 0 ||
+      mkdir("modules", 0700) != 0 || fchdir(gStartFolder) != 0) {
+    std::perror(folder.c_str());
+    std::abort();
+  }
+  gFolder = folder;
+  std::atexit(RemoveFolder);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (chdir(gFolder.c_str()) != 0) std::abort();
+  WriteConfig(data, size);
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  const bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+  const std::string folded = Folded(file);
+
+  for (const RenameSequence* sequence : {&kSwap2Sequence, &kSwap3Sequence}) {
+    const char* section = sequence->section;
+    for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+      const char* key = PositionKey(position);
+
+      std::unique_ptr<char[]> path(new char[kPathBufferSize]);
+      std::memset(path.get(), 0x5A, kPathBufferSize);
+      ReadVariantPath(section, position, path.get());
+      const char* end = static_cast<const char*>(std::memchr(path.get(), '\0', kPathBufferSize));
+      Check(end != nullptr, "ReadVariantPath left its buffer unterminated", section, key, std::string(path.get(), 20));
+      const std::string value(path.get(), static_cast<size_t>(end - path.get()));
+      Check(value.find_first_of("\r\n") == std::string::npos, "a path holds a line end", section, key, value);
+      if (!utf16) {
+        Check(value == kDefaultPath || file.find(value) != std::string::npos, "a path is not found in the file",
+              section, key, value);
+        const bool named = folded.find(Folded(section)) != std::string::npos &&
+                           folded.find(Folded(key)) != std::string::npos;
+        Check(named || value == kDefaultPath, "a path was read for a key that the file does not name", section,
+              key, value);
+      }
+
+      // The whole value, then buffers that cut it at each length where a cut could go wrong.
+      const Read whole = ReadWithBuffer(section, key, static_cast<DWORD>(size) + 16);
+      const DWORD sizes[] = {1, whole.count, whole.count + 1, whole.count + 2};
+      for (const DWORD cutSize : sizes) {
+        if (cutSize == 0) continue;
+        const Read cut = ReadWithBuffer(section, key, cutSize);
+        const DWORD kept = std::min(whole.count, cutSize - 1);
+        Check(cut.count == kept && cut.value == whole.value.substr(0, kept),
+              "a smaller buffer does not get the start of the whole value", section, key, cut.value);
+      }
+      Check(whole.value.substr(0, std::min<size_t>(whole.count, kPathBufferSize - 1)).c_str() == value,
+            "ReadVariantPath does not give what the reader gives", section, key, value);
+    }
+  }
+  if (fchdir(gStartFolder) != 0) std::abort();
+  return 0;
+}
