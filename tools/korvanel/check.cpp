@@ -325,6 +325,19 @@ class Checker {
     }
   }
 
+  // Advice for a path under a key the module never reads: which of its keys are free.
+  std::string FreeKeys(const RenameSequence& sequence) const {
+    std::vector<std::string> free;
+    for (const SectionReport& section : report_.sections) {
+      if (section.sequence != &sequence) continue;
+      for (const PositionReport& position : section.positions) {
+        if (position.keyState == KeyState::kMissing) free.push_back(PositionKey(position.position));
+      }
+    }
+    if (free.empty()) return "All five are taken: make room for the path, or leave it out.";
+    return "Give the path a free one: " + Listed(free) + ".";
+  }
+
   // What the module never reads: other sections, a section's second appearance, keys other than its
   // five (or a key's second appearance), keys before any section, and lines that are no key at all.
   void CheckLines(const std::vector<ConfigLine>& lines) {
@@ -371,7 +384,7 @@ class Checker {
         if (!known) {
           Add(Level::kWarning, "unread-key", {}, line.number,
               "The module never reads " + line.name + " of [" + section->section +
-                  "]: it reads only DynamicScenery1 to DynamicScenery5. Give the path one of those keys.");
+                  "]: it reads only DynamicScenery1 to DynamicScenery5. " + FreeKeys(*section));
         } else if (first != 0) {
           Add(Level::kWarning, "unread-key", {}, line.number,
               line.name + " appears a second time in [" + section->section + "]; only the first one (line " +
