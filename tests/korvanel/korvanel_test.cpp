@@ -141,13 +141,19 @@ TEST(Check, FindsWhatNeedsAttention) {
     EXPECT_EQ(text.status, status) << text.out << text.err;
     EXPECT_EQ(result.status, status);
 
+    // Messages are wrapped in the table: one blank stands for each line break and its indent.
+    std::string unwrapped;
+    for (const std::string& line : Lines(text.out)) {
+      const size_t start = line.find_first_not_of(' ');
+      unwrapped += (unwrapped.empty() ? "" : " ") + (start == std::string::npos ? "" : line.substr(start));
+    }
     std::vector<std::string> warnings;
     std::string messages;
     for (const json& finding : report["findings"]) {
       if (finding["level"] == "warning") warnings.push_back(finding["code"]);
       messages += finding["message"].get<std::string>() + "\n";
       // The table tells every finding, where it is, and in the same words.
-      EXPECT_NE(text.out.find(finding["message"].get<std::string>()), std::string::npos) << text.out;
+      EXPECT_NE(unwrapped.find(finding["message"].get<std::string>()), std::string::npos) << text.out;
       if (!finding["line"].is_null()) {
         EXPECT_NE(text.out.find("Line " + std::to_string(finding["line"].get<int>())), std::string::npos);
       }

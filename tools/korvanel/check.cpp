@@ -58,7 +58,8 @@ KeyState ReadKeyState(const RenameSequence& sequence, unsigned position) {
   return first[0] == '\0' ? KeyState::kEmpty : KeyState::kSet;
 }
 
-// The length of a value in the file, beyond the 199 bytes the module reads.
+// The length of the value read for a position, counted in full where the reader cuts it to 199
+// bytes for the module: the reader is asked again with a buffer big enough for any line.
 std::uint64_t ValueLength(const RenameSequence& sequence, unsigned position, const std::string& path) {
   if (path.size() < kLongestPath + 1) return path.size();
   std::vector<char> value(1 << 16);
@@ -124,7 +125,8 @@ class Checker {
     report_.findings.push_back({level, code, std::move(places), line, message});
   }
 
-  // The names of a section's positions that stand on disk, and all of them, by their role.
+  // The names of a position that exist on disk, quoted for a message; the holding name among them
+  // unless `holding` is false.
   static std::vector<std::string> Existing(const PositionReport& position, bool holding = true) {
     std::vector<std::string> names;
     for (const NameReport& name : position.names) {
@@ -132,6 +134,7 @@ class Checker {
     }
     return names;
   }
+  // Its variant names (the holding name aside) that do not exist.
   static std::vector<std::string> Missing(const PositionReport& position) {
     std::vector<std::string> names;
     for (const NameReport& name : position.names) {
@@ -139,6 +142,7 @@ class Checker {
     }
     return names;
   }
+  // All its variant names, the holding name aside.
   static std::vector<std::string> Variants(const PositionReport& position) {
     std::vector<std::string> names;
     for (const NameReport& name : position.names) {
@@ -188,10 +192,12 @@ class Checker {
         if (name.facts.exists) existing.push_back(Quoted(name.name));
       }
     }
+    const PositionReport& two = report_.sections[0].positions.front();
+    const PositionReport& three = report_.sections[1].positions.front();
     std::string message = std::string(kConfigFileName) + " is not in " + report_.folder +
-                          ". Without it the module reads every position as the path \"1\": at each start it "
-                          "exchanges \"1\" and \"12\" five times, at each stop it rotates \"1\", \"12\" and \"13\" "
-                          "five times, all in the simulator's folder. ";
+                          ". Without it the module reads every position as the path " + Quoted(kDefaultPath) +
+                          ": at each start it exchanges " + Listed(Variants(two)) + " five times, at each stop it "
+                          "rotates " + Listed(Variants(three)) + " five times, all in the simulator's folder. ";
     message += existing.empty() ? "None of " + Listed(all) + " exists, so nothing changes. "
                                 : Listed(existing) + (existing.size() == 1 ? " exists" : " exist") +
                                       " and would be renamed. ";
@@ -264,8 +270,8 @@ class Checker {
     const bool one = places.size() == 1;
     std::string message;
     if (state == KeyState::kMissing) {
-      message += std::string("Not set, so the module reads ") + (one ? "it" : "each") +
-                 " as the path \"1\" and at each " + PassName(*section.sequence) + " " +
+      message += std::string("Not set, so the module reads ") + (one ? "it" : "each") + " as the path " +
+                 Quoted(kDefaultPath) + " and at each " + PassName(*section.sequence) + " " +
                  (section.sequence == &kSwap2Sequence ? "exchanges" : "rotates") + " " +
                  Listed(Variants(*example)) + " in the simulator's folder" + (one ? "" : ", once for each") + ". ";
     } else {

@@ -25,7 +25,7 @@ With --json, one object on standard output (UTF-8; names as the module reads the
   command: "check", folder, configuration: {file, found},
   sections: [{section, pass: "start"|"stop",
     positions: [{position, key, key_state: "set"|"empty"|"missing", path, length (bytes of the
-      value in the file), acted_on, verdict, needs_attention,
+      value, counted in full where the module reads only 199), acted_on, verdict, needs_attention,
       names: [{role: "active"|"second"|"third"|"holding", name, exists,
                kind: "file"|"folder"|null, size (bytes)|null, modified (UTC, ISO 8601)|null}]}]}],
   findings: [{level: "warning"|"note", code, places: [{section, position}], line|null, message}],

@@ -76,6 +76,40 @@ std::string Where(const Finding& finding) {
   return where;
 }
 
+// A path too long for the module, shortened for a table cell: its start and its length.
+std::string Shortened(const std::string& path, std::uint64_t length) {
+  return path.substr(0, 40) + "... (" + std::to_string(length) + " bytes)";
+}
+
+// `text` broken into lines of at most `width` columns where it has blanks outside double quotes
+// (a quoted name stays whole), each line after the first starting with `indent`.
+std::string Wrapped(const std::string& text, size_t width, const std::string& indent) {
+  std::vector<std::string> words(1);
+  bool quoted = false;
+  for (char c : text) {
+    if (c == ' ' && !quoted) {
+      words.emplace_back();
+      continue;
+    }
+    quoted = quoted != (c == '"');
+    words.back() += c;
+  }
+  std::string wrapped;
+  size_t column = 0;
+  for (const std::string& word : words) {
+    if (column > 0 && column + 1 + word.size() > width) {
+      wrapped += '\n' + indent;
+      column = 0;
+    } else if (column > 0) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped += word;
+    column += word.size();
+  }
+  return wrapped;
+}
+
 std::string Plural(unsigned count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -100,12 +134,14 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
       bool anyExists = false;
       for (const NameReport& name : position.names) anyExists = anyExists || name.facts.exists;
       if (!position.actedOn) {
-        table.Add({key, verdict, {""}, {position.path}});
+        table.Add({key, verdict, {""}, {Shortened(position.path, position.length)}});
         continue;
       }
       if (position.keyState != KeyState::kSet && !anyExists) {
-        const char* reads = position.keyState == KeyState::kMissing ? "reads as \"1\"" : "reads as the empty path";
-        table.Add({key, verdict, {""}, {std::string(reads) + ": none of its names exists", Colour::kFaint}});
+        const std::string reads = position.keyState == KeyState::kMissing
+                                      ? "reads as \"" + std::string(kDefaultPath) + "\""
+                                      : "reads as the empty path";
+        table.Add({key, verdict, {""}, {reads + ": none of its names exists", Colour::kFaint}});
         continue;
       }
       for (const NameReport& name : position.names) {
@@ -132,7 +168,7 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
       const std::string where = Where(finding);
       out << "  " << Paint(level == Level::kWarning ? "!" : "-", level == Level::kWarning ? Colour::kWarning : Colour::kFaint, colour)
           << ' ' << Printable(where.empty() ? finding.message : where) << '\n';
-      if (!where.empty()) out << "    " << Printable(finding.message) << '\n';
+      if (!where.empty()) out << "    " << Wrapped(Printable(finding.message), 96, "    ") << '\n';
     }
   }
   out << '\n'
@@ -228,8 +264,8 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
   unsigned made = 0;
   for (const ModelledPosition& position : report.pass.positions) {
     if (!position.actedOn) {
-      renames.Add({{PositionKey(position.position)}, {""},
-                   {"passed over: the path is 199 bytes or longer", Colour::kWarning}});
+      renames.Add({{PositionKey(position.position)}, {""}, {Shortened(position.path, position.path.size())},
+                   {""}, {"passed over: the path is 199 bytes or longer", Colour::kWarning}});
       continue;
     }
     std::string key = PositionKey(position.position);
