@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
   CLI::App app{"korvanel: checks a Korvanel configuration against the files on disk, shows what the next start or "
                "stop of the simulator would rename, and runs a pass on demand, exactly as the module does."};
   app.require_subcommand(1);
+  app.footer("\nEach command reads modules\\Korvanel.ini below the simulator's folder (--folder, default the current\n"
+             "folder). Run `korvanel COMMAND --help` for its options, exit statuses and JSON shape.");
   Options options;
   CLI::App* check = app.add_subcommand("check", "Check the configuration against the files on disk");
   CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
