@@ -1,13 +1,33 @@
 #include "name_model.h"
 
+#include <algorithm>
+
 const char* DescribeOutcome(RenameOutcome outcome) {
   switch (outcome) {
     case RenameOutcome::kRenamed: return "renamed";
     case RenameOutcome::kEmptyName: return "fails: the name is empty";
     case RenameOutcome::kSourceMissing: return "fails: nothing stands under the name";
     case RenameOutcome::kTargetExists: return "fails: the new name is taken";
+    case RenameOutcome::kRefused: return "fails: the system refused it";
   }
   return "";
+}
+
+namespace {
+
+unsigned char NameByte(char c) {
+  if (c == '\\') return '/';
+#ifdef _WIN32
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
+#endif
+  return static_cast<unsigned char>(c);
+}
+
+}  // namespace
+
+bool NameOrder::operator()(const std::string& a, const std::string& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return NameByte(x) < NameByte(y); });
 }
 
 RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) {

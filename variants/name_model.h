@@ -14,15 +14,25 @@ enum class RenameOutcome {
   kEmptyName,      // one of the two names is empty
   kSourceMissing,  // nothing stands under the name to rename
   kTargetExists,   // the new name is taken, and a rename never replaces
+  kRefused,        // the system refused it for another reason (a file in use, access denied); only
+                   // a rename on disk has this outcome, the model never does
 };
 
 // A few words on why a rename has the outcome it has, for people.
 const char* DescribeOutcome(RenameOutcome outcome);
 
+// Orders names as the platform's file system tells them apart: a backslash and a slash are one
+// separator everywhere (our stand-ins read the one as the other), and on Windows letter case does
+// not matter (ASCII letters only; other bytes compare as they stand). So two spellings of one name
+// are one entry, as they are one file.
+struct NameOrder {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
 // Names and what stands under each (a file's contents, say, or a label that tells files apart).
 class NameModel {
  public:
-  std::map<std::string, std::string> entries;
+  std::map<std::string, std::string, NameOrder> entries;
 
   bool Exists(const std::string& name) const { return entries.count(name) != 0; }
   // Moves what stands under `from` to `to`, under the same rules as the platform's rename.

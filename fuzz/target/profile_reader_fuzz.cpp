@@ -135,8 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               key, value);
       }
 
-      // The whole value, then buffers that cut it at each length where a cut could go wrong.
-      const Read whole = ReadWithBuffer(section, key, static_cast<DWORD>(size) + 16);
+      // The whole value, then buffers that cut it at each length where a cut could go wrong. A
+      // UTF-16 file's text grows by half at most as UTF-8, so twice the file's size holds any value.
+      const Read whole = ReadWithBuffer(section, key, 2 * static_cast<DWORD>(size) + 16);
       const DWORD sizes[] = {1, whole.count, whole.count + 1, whole.count + 2};
       for (const DWORD cutSize : sizes) {
         if (cutSize == 0) continue;

@@ -1,0 +1,41 @@
+#!/usr/bin/env python3
+"""check_package.py CPACK CONFIG FOLDER NAME DLL EXE
+
+Builds the release archive with CPack into FOLDER and checks it: it holds exactly the module, the
+companion, the sample configuration and the guide, under the folder NAME; the module and the
+companion are byte for byte the DLL and EXE that were built and tested; both texts have Windows
+line ends."""
+import pathlib
+import shutil
+import subprocess
+import sys
+import zipfile
+
+cpack, config, folder, name, dll, exe = sys.argv[1:]
+folder = pathlib.Path(folder)
+shutil.rmtree(folder, ignore_errors=True)
+subprocess.run([cpack, "--config", config, "-B", str(folder)], check=True, stdout=subprocess.DEVNULL)
+archive = folder / (name + ".zip")
+
+faults = []
+with zipfile.ZipFile(archive) as zip:
+    files = sorted(entry for entry in zip.namelist() if not entry.endswith("/"))
+    expected = sorted(f"{name}/{file}" for file in ["Korvanel.dll", "korvanel.exe", "Korvanel.ini", "Korvanel.txt"])
+    if files != expected:
+        faults.append(f"the archive holds {files}, expected {expected}")
+    for file, built in [("Korvanel.dll", dll), ("korvanel.exe", exe)]:
+        if f"{name}/{file}" in files and zip.read(f"{name}/{file}") != pathlib.Path(built).read_bytes():
+            faults.append(f"{file} in the archive is not the one built and tested, {built}")
+    for file in ["Korvanel.ini", "Korvanel.txt"]:
+        if f"{name}/{file}" not in files:
+            continue
+        text = zip.read(f"{name}/{file}")
+        if text.count(b"\n") == 0 or text.count(b"\r\n") != text.count(b"\n"):
+            faults.append(f"{file} in the archive does not have Windows line ends throughout")
+        if b"@" in text:
+            faults.append(f"{file} in the archive holds a placeholder left unfilled")
+
+for fault in faults:
+    print(f"{archive}: {fault}", file=sys.stderr)
+print(f"{archive}: {'faulty' if faults else 'holds the tested module and companion, the sample and the guide'}")
+sys.exit(1 if faults else 0)

@@ -1,0 +1,115 @@
+// korvanel: the Korvanel module's companion. It checks a configuration against the files on disk,
+// shows what the next start or stop would rename, and runs a pass on demand, reading the
+// configuration and renaming exactly as the module does.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
+
+#include "check.h"
+#include "output.h"
+#include "pass_report.h"
+#include "render.h"
+#include "rename_steps.h"
+#include "system.h"
+
+namespace {
+
+const char kCheckHelp[] = R"(
+For each section and each of its five positions: the path the module will use, which of its names
+exist (active, second, third for [PathSwap3], holding) with size and time, and a verdict; then
+what needs attention, and what to do.
+
+Exit status: 0 when nothing needs attention, 1 when something does, 2 when the check could not run.
+
+With --json, one object on standard output (UTF-8; names as the module reads them):
+  command: "check", folder, configuration: {file, found},
+  sections: [{section, pass: "start"|"stop",
+    positions: [{position, key, key_state: "set"|"empty"|"missing", path, length (bytes of the
+      value, counted in full where the module reads only 199), acted_on, verdict, needs_attention,
+      names: [{role: "active"|"second"|"third"|"holding", name, exists,
+               kind: "file"|"folder"|null, size (bytes)|null, modified (UTC, ISO 8601)|null}]}]}],
+  findings: [{level: "warning"|"note", code, places: [{section, position}], line|null, message}],
+  warnings, notes, status (the exit status).
+Verdicts: ok, not-set, empty, too-long, holding-left, stuck, no-files, one-file, incomplete.
+Finding codes: config-missing, key-missing, key-empty, too-long, holding-left, stuck, no-files,
+  one-file, incomplete, duplicate-path, in-both-sections, unread-section, unread-key,
+  unreadable-line.)";
+
+const char kPassHelp[] = R"(
+start: the pass the module runs when the simulator starts ([PathSwap2], each file trades places
+       with its second variant); stop: the one it runs when the simulator stops ([PathSwap3], each
+       file rotates through its second and third variants).
+
+Exit status: 0 when the pass was planned or run, 1 when the system refused a rename of a run (a file
+in use, access denied), 2 when it could not run.
+
+With --json, one object on standard output (UTF-8; names as the module reads them):
+  command: "plan"|"run", pass: "start"|"stop", section, folder,
+  positions: [{position, key, path, acted_on}],
+  renames: [{position, step, from_role, to_role, from, to,
+             outcome: "renamed"|"empty-name"|"source-missing"|"target-exists"|"refused",
+             succeeded, reason|null}],
+  after: [{positions: [position, ...], path,
+           names: [{role, name, exists, from (the name its file stood under before)|null}]}],
+  status (the exit status).)";
+
+struct Options {
+  std::string folder = ".";
+  bool json = false;
+  std::string pass;
+};
+
+void AddCommonOptions(CLI::App& command, Options& options) {
+  command.add_option("-C,--folder", options.folder,
+                     "The simulator's folder, where modules\\Korvanel.ini is looked for (default: the current folder)");
+  command.add_flag("--json", options.json, "Print one JSON object instead of tables");
+}
+
+const RenameSequence& SequenceOf(const std::string& pass) { return pass == "start" ? kSwap2Sequence : kSwap3Sequence; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"korvanel: checks a Korvanel configuration against the files on disk, shows what the next start or "
+               "stop of the simulator would rename, and runs a pass on demand, exactly as the module does."};
+  app.require_subcommand(1);
+  app.footer("\nEach command reads modules\\Korvanel.ini below the simulator's folder (--folder, default the current\n"
+             "folder). Run `korvanel COMMAND --help` for its options, exit statuses and JSON shape.");
+  Options options;
+  CLI::App* check = app.add_subcommand("check", "Check the configuration against the files on disk");
+  CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
+  CLI::App* run = app.add_subcommand("run", "Run the start or stop pass now, and show each rename and its result");
+  check->footer(kCheckHelp);
+  for (CLI::App* command : {check, plan, run}) AddCommonOptions(*command, options);
+  for (CLI::App* command : {plan, run}) {
+    command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember({"start", "stop"}));
+    command->footer(kPassHelp);
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // Help is a success; every mistake on the command line exits with 2.
+    return app.exit(error) == 0 ? 0 : 2;
+  }
+
+  // The module reads its configuration relative to the current folder, and so, to read it the same
+  // way, does the companion: it makes the simulator's folder the current one.
+  std::string problem;
+  if (!EnterFolder(options.folder, problem)) {
+    std::cerr << "korvanel: cannot use \"" << Printable(options.folder) << "\" as the simulator's folder: " << problem
+              << ". Give the simulator's folder with --folder.\n";
+    return 2;
+  }
+  const std::string folder = CurrentFolder();
+  const bool colour = !options.json && PrepareTerminal();
+
+  if (*check) {
+    const CheckReport report = CheckConfiguration();
+    options.json ? PrintCheckJson(report, std::cout) : PrintCheck(report, std::cout, colour);
+    return report.Count(Level::kWarning) == 0 ? 0 : 1;
+  }
+  const RenameSequence& sequence = SequenceOf(options.pass);
+  const PassReport report = *plan ? PlanPass(sequence) : RunPass(sequence);
+  options.json ? PrintPassJson(report, folder, std::cout) : PrintPass(report, folder, std::cout, colour);
+  return report.Status();
+}

@@ -1,0 +1,40 @@
+// What the companion needs of the system beyond the module's two calls: looking at a name on
+// disk, entering the simulator's folder, the system's words for a failed rename, and what the
+// terminal can show. One implementation for Windows, one for POSIX systems.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What stands under a name, as the platform's rename would find it.
+struct NameFacts {
+  bool exists = false;
+  bool folder = false;
+  std::uint64_t size = 0;     // bytes, for a file
+  std::int64_t modified = 0;  // last written, in seconds since 1970-01-01 UTC
+};
+
+// Looks at `name` exactly as the module hands names to the platform (relative to the current folder).
+NameFacts LookUpName(const std::string& name);
+
+// Makes `folder` the current folder. False, with the reason in `problem`, when it cannot.
+bool EnterFolder(const std::string& folder, std::string& problem);
+
+// The current folder, in full.
+std::string CurrentFolder();
+
+// Reads a whole file named as the module names it. False when it is missing or not a file.
+bool ReadWholeFile(const std::string& name, std::string& bytes);
+
+// The system's words for why the last call failed; call it right after the failed call.
+std::string LastSystemError();
+
+// Whether to colour standard output: it is a terminal that takes colour codes and NO_COLOR is unset.
+// On Windows this also sets the console to show the system's code page, the one names are in.
+bool PrepareTerminal();
+
+// Text in the system's code page made UTF-8, for JSON.
+std::string SystemTextToUtf8(const std::string& text);
+
+// Whether the terminal reads bytes as UTF-8 (so that only whole, printable sequences go to it).
+bool TerminalIsUtf8();

@@ -1,0 +1,70 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "system.h"
+#include "unix_path.h"
+
+namespace {
+
+// Names are written for Windows in the configuration; the module's stand-ins read them so.
+bool SystemName(const std::string& name, char (&out)[kUnixPathSize]) { return ToUnixPath(name.c_str(), out); }
+
+}  // namespace
+
+NameFacts LookUpName(const std::string& name) {
+  NameFacts facts;
+  char path[kUnixPathSize];
+  struct stat info;
+  // The rename acts on a symbolic link itself, so the link is what is looked at.
+  if (name.empty() || !SystemName(name, path) || lstat(path, &info) != 0) return facts;
+  facts.exists = true;
+  facts.folder = S_ISDIR(info.st_mode);
+  facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
+  facts.modified = static_cast<std::int64_t>(info.st_mtime);
+  return facts;
+}
+
+bool EnterFolder(const std::string& folder, std::string& problem) {
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) {
+    problem = std::strerror(errno);
+  } else if (!S_ISDIR(info.st_mode)) {
+    problem = "it is not a folder";
+  } else if (chdir(folder.c_str()) != 0) {
+    problem = std::strerror(errno);
+  } else {
+    return true;
+  }
+  return false;
+}
+
+std::string CurrentFolder() {
+  char path[kUnixPathSize];
+  return getcwd(path, sizeof path) != nullptr ? path : ".";
+}
+
+bool ReadWholeFile(const std::string& name, std::string& bytes) {
+  char path[kUnixPathSize];
+  struct stat info;
+  if (!SystemName(name, path) || stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  bytes = contents.str();
+  return true;
+}
+
+std::string LastSystemError() { return std::strerror(errno); }
+
+bool PrepareTerminal() { return isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr; }
+
+std::string SystemTextToUtf8(const std::string& text) { return text; }
+
+bool TerminalIsUtf8() { return true; }

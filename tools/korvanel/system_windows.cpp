@@ -1,0 +1,116 @@
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "system.h"
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+
+namespace {
+
+// A FILETIME counts 100-nanosecond steps from 1601; this many of them lie before 1970.
+constexpr std::uint64_t kFileTimeAt1970 = 116444736000000000ULL;
+
+std::string SystemMessage(DWORD error) {
+  char text[512] = "";
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      text, sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message + " (error " + std::to_string(error) + ")";
+}
+
+}  // namespace
+
+NameFacts LookUpName(const std::string& name) {
+  NameFacts facts;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (name.empty() || !GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return facts;
+  facts.exists = true;
+  facts.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  facts.size = facts.folder ? 0 : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  const std::uint64_t written =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  facts.modified = static_cast<std::int64_t>((written - kFileTimeAt1970) / 10000000ULL);
+  return facts;
+}
+
+bool EnterFolder(const std::string& folder, std::string& problem) {
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    problem = SystemMessage(GetLastError());
+  } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    problem = "it is not a folder";
+  } else if (!SetCurrentDirectoryA(folder.c_str())) {
+    problem = SystemMessage(GetLastError());
+  } else {
+    return true;
+  }
+  return false;
+}
+
+std::string CurrentFolder() {
+  char path[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryA(sizeof path, path);
+  return length > 0 && length < sizeof path ? std::string(path, length) : ".";
+}
+
+bool ReadWholeFile(const std::string& name, std::string& bytes) {
+  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bytes.clear();
+  char chunk[4096];
+  DWORD got = 0;
+  bool read = true;
+  while ((read = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got > 0) bytes.append(chunk, got);
+  CloseHandle(file);
+  return read;
+}
+
+std::string LastSystemError() { return SystemMessage(GetLastError()); }
+
+namespace {
+
+// The console's settings as they were, put back when the program ends: they belong to the console,
+// not to this program.
+UINT previousCodePage = 0;
+DWORD previousMode = 0;
+
+void RestoreConsole() {
+  SetConsoleOutputCP(previousCodePage);
+  SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), previousMode);
+}
+
+}  // namespace
+
+bool PrepareTerminal() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!GetConsoleMode(out, &previousMode)) return false;
+  previousCodePage = GetConsoleOutputCP();
+  std::atexit(RestoreConsole);
+  // Names are in the system's code page; the console shows another one unless told.
+  SetConsoleOutputCP(GetACP());
+  // Consoles older than Windows 10 take no colour codes, and refuse the mode that enables them.
+  return std::getenv("NO_COLOR") == nullptr &&
+         SetConsoleMode(out, previousMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+std::string SystemTextToUtf8(const std::string& text) {
+  if (text.empty()) return text;
+  const int size = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  std::wstring utf16(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), size, &utf16[0], wide);
+  const int narrow = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(narrow), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, &utf8[0], narrow, nullptr, nullptr);
+  return utf8;
+}
+
+bool TerminalIsUtf8() { return false; }
