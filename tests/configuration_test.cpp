@@ -12,16 +12,6 @@
 
 namespace {
 
-std::vector<std::string> ReadSection(const char* section) {
-  std::vector<std::string> paths;
-  for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
-    char buffer[kPathBufferSize];
-    ReadVariantPath(section, position, buffer);
-    paths.emplace_back(buffer);
-  }
-  return paths;
-}
-
 using Files = std::map<std::string, std::string>;
 
 TEST(ReadVariantPath, ReadsEachPositionOrTheDefault) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "variant_path.h"
+
 namespace fs = std::filesystem;
 
 Sandbox::Sandbox() : previous_(fs::current_path()) {
@@ -48,4 +50,14 @@ std::string ReadFile(const fs::path& path) {
   std::ostringstream contents;
   contents << in.rdbuf();
   return contents.str();
+}
+
+std::vector<std::string> ReadSection(const char* section) {
+  std::vector<std::string> paths;
+  for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+    char buffer[kPathBufferSize];
+    ReadVariantPath(section, position, buffer);
+    paths.emplace_back(buffer);
+  }
+  return paths;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 class Sandbox {
  public:
@@ -30,3 +31,6 @@ class Sandbox {
 
 // The contents of a file, or "(missing)".
 std::string ReadFile(const std::filesystem::path& path);
+
+// The five paths of `section`, read through ReadVariantPath as a pass reads them.
+std::vector<std::string> ReadSection(const char* section);

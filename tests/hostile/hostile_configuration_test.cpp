@@ -30,16 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
-std::vector<std::string> ReadSection(const char* section) {
-  std::vector<std::string> paths;
-  for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
-    char buffer[kPathBufferSize];
-    ReadVariantPath(section, position, buffer);
-    paths.emplace_back(buffer);
-  }
-  return paths;
-}
-
 // UTF-8 text as the system's code page writes it: on Windows the ANSI code page, with '?' for what
 // it cannot hold; on Linux UTF-8 itself.
 std::string InCodePage(const std::string& utf8) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "system.h"
+#include "system_message.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -13,17 +14,6 @@ namespace {
 
 // A FILETIME counts 100-nanosecond steps from 1601; this many of them lie before 1970.
 constexpr std::uint64_t kFileTimeAt1970 = 116444736000000000ULL;
-
-std::string SystemMessage(DWORD error) {
-  char text[512] = "";
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                      text, sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message + " (error " + std::to_string(error) + ")";
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "records.h"
+#include "system_message.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ std::string Hex(uintptr_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
   return text;
-}
-
-std::string SystemMessage(DWORD error) {
-  char text[512] = "";
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                      text, sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message + " (error " + std::to_string(error) + ")";
 }
 
 // Whether `address` lies in the image of `module`, as a routine of the module must.
