@@ -17,10 +17,7 @@ void RunPass(const RenameSequence& sequence) { &sequence == &kSwap2Sequence ? Pa
 
 const std::string kPath = "scenery.bgl";
 
-std::string NameOf(VariantName name) {
-  const char suffix = VariantSuffix(name);
-  return suffix == '\0' ? kPath : kPath + suffix;
-}
+std::string NameOf(VariantName name) { return VariantNameOf(kPath, name); }
 
 // The layout as a row string, from the names of `columns`; extra names mean something else moved.
 template <class Lookup>

@@ -29,10 +29,7 @@ namespace {
 
 const std::string kPath = "group.bgl";
 
-std::string NameOf(VariantName name) {
-  const char suffix = VariantSuffix(name);
-  return suffix == '\0' ? kPath : kPath + suffix;
-}
+std::string NameOf(VariantName name) { return VariantNameOf(kPath, name); }
 
 // What stands under each of the four names of the group, indexed by VariantName: a letter for each
 // file (its contents), '-' for a name that does not exist.

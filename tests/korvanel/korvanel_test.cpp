@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "outcome_tables.h"
-#include "run_tool.h"
+#include "run_program.h"
 #include "sandbox.h"
 
 #ifdef _WIN32
@@ -20,10 +20,13 @@
 
 namespace {
 
+// Runs the companion built with these tests.
+ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(KORVANEL_TOOL, arguments); }
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-json Parsed(const ToolResult& result) {
+json Parsed(const ProgramResult& result) {
   const json parsed = json::parse(result.out, nullptr, false);
   EXPECT_FALSE(parsed.is_discarded()) << result.out;
   EXPECT_EQ(parsed.value("status", -1), result.status);
@@ -133,8 +136,8 @@ TEST(Check, FindsWhatNeedsAttention) {
     Sandbox sandbox;
     Lay(sandbox, c.config, c.files);
     const auto before = sandbox.Files();
-    const ToolResult text = RunTool({"check"});
-    const ToolResult result = RunTool({"check", "--json"});
+    const ProgramResult text = RunTool({"check"});
+    const ProgramResult result = RunTool({"check", "--json"});
     const json report = Parsed(result);
     EXPECT_EQ(sandbox.Files(), before);
     const int status = c.warnings.empty() ? 0 : 1;
@@ -188,7 +191,7 @@ std::string ShownName(const json& name) { return name == "" ? "(empty)" : name.g
 
 // The table of a plan or a run shows every rename of its JSON, in order, with its outcome, and the
 // layout after.
-void ExpectTableTellsTheSame(const ToolResult& text, const json& report) {
+void ExpectTableTellsTheSame(const ProgramResult& text, const json& report) {
   const bool ran = report["command"] == "run";
   const auto lines = Lines(text.out);
   size_t at = 0;
@@ -231,7 +234,7 @@ json PlanAndRun(const std::string& pass, const std::string& config, const std::v
     Lay(sandbox, config, files);
     const auto before = sandbox.Files();
     const std::string folder = sandbox.root().string();
-    const ToolResult planText = RunTool({"plan", pass, "-C", folder});
+    const ProgramResult planText = RunTool({"plan", pass, "-C", folder});
     const json plan = Parsed(RunTool({"plan", pass, "--json", "-C", folder}));
     EXPECT_EQ(sandbox.Files(), before) << "a plan changes nothing";
     ran = Parsed(RunTool({"run", pass, "--json", "-C", folder}));
@@ -255,11 +258,6 @@ json PlanAndRun(const std::string& pass, const std::string& config, const std::v
   return ran;
 }
 
-std::string NameOf(const std::string& path, VariantName name) {
-  const char suffix = VariantSuffix(name);
-  return suffix == '\0' ? path : path + suffix;
-}
-
 TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
   for (const OutcomeTable& table : OutcomeTables()) {
     const bool isStart = &table.sequence == &kSwap2Sequence;
@@ -271,7 +269,7 @@ TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
         const std::string name = "group" + std::to_string(row) + ".bgl";
         config += "DynamicScenery" + std::to_string(row - first + 1) + "=scenery\\" + name + "\r\n";
         for (size_t i = 0; i < table.columns.size(); ++i) {
-          if (table.rows[row].before[i] != '-') files.push_back(NameOf("scenery/" + name, table.columns[i]));
+          if (table.rows[row].before[i] != '-') files.push_back(VariantNameOf("scenery/" + name, table.columns[i]));
         }
       }
       config += std::string("[") + (isStart ? "PathSwap3" : "PathSwap2") + "]\r\nDynamicScenery1=untouched\r\n";
@@ -284,13 +282,13 @@ TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
         // Each file holds the name it started under; the letter of that name's column is the file.
         std::string layout;
         for (VariantName name : table.columns) {
-          const auto found = after.find(NameOf(path, name));
+          const auto found = after.find(VariantNameOf(path, name));
           if (found == after.end()) {
             layout += '-';
             continue;
           }
           for (size_t i = 0; i < table.columns.size(); ++i) {
-            if (NameOf(path, table.columns[i]) == found->second) layout += table.rows[row].before[i];
+            if (VariantNameOf(path, table.columns[i]) == found->second) layout += table.rows[row].before[i];
           }
         }
         EXPECT_EQ(layout, table.rows[row].after);
@@ -345,7 +343,7 @@ TEST(Korvanel, ExitStatuses) {
     std::string command;
     for (const std::string& argument : c.arguments) command += argument + " ";
     SCOPED_TRACE(command);
-    const ToolResult result = RunTool(c.arguments);
+    const ProgramResult result = RunTool(c.arguments);
     EXPECT_EQ(result.status, c.status) << result.out << result.err;
     for (const auto& [words, printed] : {std::pair{c.out, result.out}, std::pair{c.err, result.err}}) {
       if (words == nullptr) {
@@ -364,11 +362,11 @@ TEST(Korvanel, ShowsControlCharactersEscapedAndNoColourWhenNotATerminal) {
   const std::string path = "bell\x07" "and\x1b" "[31mred";
   sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=" + path + "\n");
   for (const auto& arguments : std::vector<std::vector<std::string>>{{"check"}, {"plan", "start"}}) {
-    const ToolResult text = RunTool(arguments);
+    const ProgramResult text = RunTool(arguments);
     EXPECT_NE(text.out.find("bell\\x07and\\x1B[31mred"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find_first_of("\x07\x1b"), std::string::npos) << text.out;
   }
-  const ToolResult result = RunTool({"check", "--json"});
+  const ProgramResult result = RunTool({"check", "--json"});
   EXPECT_EQ(result.out.find_first_of("\x07\x1b"), std::string::npos);
   EXPECT_EQ(Parsed(result)["sections"][0]["positions"][0]["path"], path);
 }
@@ -380,7 +378,7 @@ TEST(Korvanel, RunTellsWhatTheSystemRefused) {
   Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2"});
   HANDLE held = CreateFileA("a2", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const ToolResult result = RunTool({"run", "start", "--json"});
+  const ProgramResult result = RunTool({"run", "start", "--json"});
   CloseHandle(held);
   EXPECT_EQ(result.status, 1);
   const json report = Parsed(result);

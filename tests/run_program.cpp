@@ -1,4 +1,4 @@
-#include "run_tool.h"
+#include "run_program.h"
 
 #include <atomic>
 #include <filesystem>
@@ -49,12 +49,12 @@ std::string ReadAndRemove(const fs::path& path) {
 
 }  // namespace
 
-ToolResult RunTool(const std::vector<std::string>& arguments) {
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
   const fs::path out = OutputFile("out");
   const fs::path err = OutputFile("err");
   int status = -1;
 #ifdef _WIN32
-  std::string command = "\"" KORVANEL_TOOL "\"";
+  std::string command = "\"" + program + "\"";
   for (const std::string& argument : arguments) command += " \"" + argument + "\"";
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   auto create = [&](const fs::path& path) {
@@ -79,7 +79,7 @@ ToolResult RunTool(const std::vector<std::string>& arguments) {
   CloseHandle(startup.hStdOutput);
   CloseHandle(startup.hStdError);
 #else
-  std::vector<char*> argv{const_cast<char*>(KORVANEL_TOOL)};
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   const pid_t child = fork();

@@ -1,0 +1,14 @@
+// Runs one of our programs as a user does, as a child process, and collects what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+  int status;
+  std::string out;  // standard output, line ends as "\n"
+  std::string err;  // standard error, the same
+};
+
+// Runs `program` with `arguments` in the current folder, and waits for it to end.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
