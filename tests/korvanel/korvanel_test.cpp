@@ -327,6 +327,7 @@ TEST(Korvanel, ExitStatuses) {
   const Case cases[] = {
       {{"check"}, 0, "Nothing needs attention", nullptr},
       {{"check", "-C", "sim"}, 1, "Only \"b\" exists", nullptr},
+      {{"-C", "sim", "check"}, 1, "Only \"b\" exists", nullptr},
       {{"plan", "start", "--folder", "sim"}, 0, "0 renames of 15 will succeed", nullptr},
       {{"check", "-C", "no such folder"}, 2, nullptr, "cannot use \"no such folder\" as the simulator's folder"},
       {{"run", "start", "--folder", "a"}, 2, nullptr, "it is not a folder"},

@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
   CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
   CLI::App* run = app.add_subcommand("run", "Run the start or stop pass now, and show each rename and its result");
   check->footer(kCheckHelp);
-  for (CLI::App* command : {check, plan, run}) AddCommonOptions(*command, options);
+  // The common options go before the command or after it: `korvanel -C FOLDER check` and
+  // `korvanel check -C FOLDER` are the same.
+  for (CLI::App* command : {&app, check, plan, run}) AddCommonOptions(*command, options);
   for (CLI::App* command : {plan, run}) {
     command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember({"start", "stop"}));
     command->footer(kPassHelp);
