@@ -104,7 +104,8 @@ TEST(ModuleHost, NamesEachFaultAndFails) {
        {"module-host: modules\\Korvanel.dll: Linkage field 1 (module identifier) is 0x000002DA, expected 0x000002D9",
         "Linkage field 2 (start routine) is 0x00000000, expected the address of a routine inside the module",
         "Linkage field 6 (interface version) is 0x00000800, expected 0x00000900",
-        "no export named ImportTable, expected the module's import record"}},
+        "no export named ImportTable, expected the module's import record",
+        "module-host: modules\\Korvanel.dll: not a module the simulator can use"}},
       {"another module name", nullptr, {"modules\\Other.dll"}, {"module-host: modules\\Other.dll: cannot be loaded"}},
   };
   for (const Case& c : cases) {

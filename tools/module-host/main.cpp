@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> faults = CheckRecords(module, linkage, imports);
   for (const std::string& fault : faults) std::fprintf(stderr, "%s: %s\n", name.c_str(), fault.c_str());
   if (!faults.empty()) {
+    std::fprintf(stderr, "%s: not a module the simulator can use; build it again, or take it from a release archive\n",
+                 name.c_str());
     FreeLibrary(module);
     return 1;
   }
