@@ -113,101 +113,22 @@ void Table::Print(std::ostream& out, const std::string& indent, bool colour) con
   }
 }
 
-void JsonWriter::NewLine() { out_ << '\n' << std::string(2 * hasItems_.size(), ' '); }
-
-void JsonWriter::BeforeValue() {
-  if (afterKey_) {
-    afterKey_ = false;
-    return;
-  }
-  if (hasItems_.empty()) return;
-  if (hasItems_.back()) out_ << ',';
-  hasItems_.back() = true;
-  NewLine();
-}
-
-JsonWriter& JsonWriter::BeginObject() {
-  BeforeValue();
-  out_ << '{';
-  hasItems_.push_back(false);
-  return *this;
-}
-
-JsonWriter& JsonWriter::EndObject() {
-  const bool hadItems = hasItems_.back();
-  hasItems_.pop_back();
-  if (hadItems) NewLine();
-  out_ << '}';
-  return *this;
-}
-
-JsonWriter& JsonWriter::BeginArray() {
-  BeforeValue();
-  out_ << '[';
-  hasItems_.push_back(false);
-  return *this;
-}
-
-JsonWriter& JsonWriter::EndArray() {
-  const bool hadItems = hasItems_.back();
-  hasItems_.pop_back();
-  if (hadItems) NewLine();
-  out_ << ']';
-  return *this;
-}
-
-JsonWriter& JsonWriter::Key(const char* key) {
-  String(key);
-  out_ << ": ";
-  afterKey_ = true;
-  return *this;
-}
-
-JsonWriter& JsonWriter::String(const std::string& value) {
-  BeforeValue();
-  const std::string utf8 = SystemTextToUtf8(value);
-  out_ << '"';
+Json JsonText(const std::string& text) {
+  const std::string utf8 = SystemTextToUtf8(text);
+  std::string valid;
   for (size_t at = 0; at < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[at]);
-    if (c == '"' || c == '\\') {
-      out_ << '\\' << c;
-    } else if (IsControl(c)) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-      out_ << escaped;
-    } else if (c >= 0x80) {
-      // A byte that is no part of a UTF-8 character stands for the character of its number.
-      const size_t length = Utf8Character(utf8, at);
-      if (length == 0) {
-        out_ << static_cast<char>(0xC0 | (c >> 6)) << static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        out_.write(utf8.data() + at, static_cast<std::streamsize>(length));
-        at += length;
-        continue;
-      }
+    const size_t length = c >= 0x80 ? Utf8Character(utf8, at) : 1;
+    if (length == 0) {
+      valid += static_cast<char>(0xC0 | (c >> 6));
+      valid += static_cast<char>(0x80 | (c & 0x3F));
+      ++at;
     } else {
-      out_ << static_cast<char>(c);
+      valid.append(utf8, at, length);
+      at += length;
     }
-    ++at;
   }
-  out_ << '"';
-  return *this;
+  return valid;
 }
 
-JsonWriter& JsonWriter::Number(std::uint64_t value) {
-  BeforeValue();
-  out_ << value;
-  return *this;
-}
-
-JsonWriter& JsonWriter::Bool(bool value) {
-  BeforeValue();
-  out_ << (value ? "true" : "false");
-  return *this;
-}
-
-JsonWriter& JsonWriter::Null() {
-  BeforeValue();
-  out_ << "null";
-  return *this;
-}
+void PrintJson(const Json& value, std::ostream& out) { out << value.dump(2) << '\n'; }

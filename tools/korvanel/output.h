@@ -1,11 +1,13 @@
-// Output for people and for scripts: text made safe for a terminal, colour, aligned tables, and a
-// small JSON writer.
+// Output for people and for scripts: text made safe for a terminal, colour, aligned tables, and
+// JSON.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 // `text` with every control character shown as \xNN (and, on a UTF-8 terminal, every byte that is
 // not part of a whole printable character), so that no name can move the cursor or change the
@@ -36,28 +38,12 @@ class Table {
   std::vector<std::vector<Cell>> rows_;
 };
 
-// Writes one JSON value, indented two spaces a level. Strings are given in the system's code page
-// and written as UTF-8, with control characters escaped.
-class JsonWriter {
- public:
-  explicit JsonWriter(std::ostream& out) : out_(out) {}
-  ~JsonWriter() { out_ << '\n'; }
+// JSON output, with keys in the order they are set, so that the documented shape reads in order.
+using Json = nlohmann::ordered_json;
 
-  JsonWriter& BeginObject();
-  JsonWriter& EndObject();
-  JsonWriter& BeginArray();
-  JsonWriter& EndArray();
-  JsonWriter& Key(const char* key);
-  JsonWriter& String(const std::string& value);
-  JsonWriter& Number(std::uint64_t value);
-  JsonWriter& Bool(bool value);
-  JsonWriter& Null();
+// A string value for JSON: `text` in the system's code page, as UTF-8. A byte that is no part of a
+// UTF-8 character stands for the character of its number, so that every name can be written.
+Json JsonText(const std::string& text);
 
- private:
-  void BeforeValue();
-  void NewLine();
-
-  std::ostream& out_;
-  std::vector<bool> hasItems_;  // one entry per open object or array
-  bool afterKey_ = false;
-};
+// Writes `value` indented two spaces a level, with a line end.
+void PrintJson(const Json& value, std::ostream& out);

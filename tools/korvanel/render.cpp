@@ -178,74 +178,66 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
 }
 
 void PrintCheckJson(const CheckReport& report, std::ostream& out) {
-  JsonWriter json(out);
-  json.BeginObject();
-  json.Key("command").String("check");
-  json.Key("folder").String(report.folder);
-  json.Key("configuration").BeginObject();
-  json.Key("file").String(kConfigFileName);
-  json.Key("found").Bool(report.configFound);
-  json.EndObject();
-  json.Key("sections").BeginArray();
+  Json sections = Json::array();
   for (const SectionReport& section : report.sections) {
-    json.BeginObject();
-    json.Key("section").String(section.sequence->section);
-    json.Key("pass").String(PassName(*section.sequence));
-    json.Key("positions").BeginArray();
+    Json positions = Json::array();
     for (const PositionReport& position : section.positions) {
-      json.BeginObject();
-      json.Key("position").Number(position.position);
-      json.Key("key").String(PositionKey(position.position));
-      json.Key("key_state").String(KeyStateCode(position.keyState));
-      json.Key("path").String(position.path);
-      json.Key("length").Number(position.length);
-      json.Key("acted_on").Bool(position.actedOn);
-      json.Key("verdict").String(position.verdict);
-      json.Key("needs_attention").Bool(position.needsAttention);
-      json.Key("names").BeginArray();
+      Json names = Json::array();
       for (const NameReport& name : position.names) {
-        json.BeginObject();
-        json.Key("role").String(RoleName(name.role));
-        json.Key("name").String(name.name);
-        json.Key("exists").Bool(name.facts.exists);
-        json.Key("kind");
-        name.facts.exists ? json.String(name.facts.folder ? "folder" : "file") : json.Null();
-        json.Key("size");
-        name.facts.exists && !name.facts.folder ? json.Number(name.facts.size) : json.Null();
-        json.Key("modified");
-        name.facts.exists ? json.String(UtcTime(name.facts.modified)) : json.Null();
-        json.EndObject();
+        const bool file = name.facts.exists && !name.facts.folder;
+        names.push_back({
+            {"role", RoleName(name.role)},
+            {"name", JsonText(name.name)},
+            {"exists", name.facts.exists},
+            {"kind", name.facts.exists ? Json(name.facts.folder ? "folder" : "file") : Json()},
+            {"size", file ? Json(name.facts.size) : Json()},
+            {"modified", name.facts.exists ? Json(UtcTime(name.facts.modified)) : Json()},
+        });
       }
-      json.EndArray();
-      json.EndObject();
+      positions.push_back({
+          {"position", position.position},
+          {"key", PositionKey(position.position)},
+          {"key_state", KeyStateCode(position.keyState)},
+          {"path", JsonText(position.path)},
+          {"length", position.length},
+          {"acted_on", position.actedOn},
+          {"verdict", position.verdict},
+          {"needs_attention", position.needsAttention},
+          {"names", names},
+      });
     }
-    json.EndArray();
-    json.EndObject();
+    sections.push_back({
+        {"section", section.sequence->section},
+        {"pass", PassName(*section.sequence)},
+        {"positions", positions},
+    });
   }
-  json.EndArray();
-  json.Key("findings").BeginArray();
+  Json findings = Json::array();
   for (const Finding& finding : report.findings) {
-    json.BeginObject();
-    json.Key("level").String(finding.level == Level::kWarning ? "warning" : "note");
-    json.Key("code").String(finding.code);
-    json.Key("places").BeginArray();
+    Json places = Json::array();
     for (const Place& place : finding.places) {
-      json.BeginObject();
-      json.Key("section").String(place.sequence->section);
-      json.Key("position").Number(place.position);
-      json.EndObject();
+      places.push_back({{"section", place.sequence->section}, {"position", place.position}});
     }
-    json.EndArray();
-    json.Key("line");
-    finding.line != 0 ? json.Number(finding.line) : json.Null();
-    json.Key("message").String(finding.message);
-    json.EndObject();
+    findings.push_back({
+        {"level", finding.level == Level::kWarning ? "warning" : "note"},
+        {"code", finding.code},
+        {"places", places},
+        {"line", finding.line != 0 ? Json(finding.line) : Json()},
+        {"message", JsonText(finding.message)},
+    });
   }
-  json.EndArray();
-  json.Key("warnings").Number(report.Count(Level::kWarning));
-  json.Key("notes").Number(report.Count(Level::kNote));
-  json.Key("status").Number(report.Count(Level::kWarning) == 0 ? 0 : 1);
-  json.EndObject();
+  PrintJson(
+      Json{
+          {"command", "check"},
+          {"folder", JsonText(report.folder)},
+          {"configuration", {{"file", static_cast<const char*>(kConfigFileName)}, {"found", report.configFound}}},
+          {"sections", sections},
+          {"findings", findings},
+          {"warnings", report.Count(Level::kWarning)},
+          {"notes", report.Count(Level::kNote)},
+          {"status", report.Count(Level::kWarning) == 0 ? 0 : 1},
+      },
+      out);
 }
 
 void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour) {
@@ -321,65 +313,60 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
 
 void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out) {
   const RenameSequence& sequence = *report.sequence;
-  JsonWriter json(out);
-  json.BeginObject();
-  json.Key("command").String(report.ran ? "run" : "plan");
-  json.Key("pass").String(PassName(sequence));
-  json.Key("section").String(sequence.section);
-  json.Key("folder").String(folder);
-  json.Key("positions").BeginArray();
+  Json positions = Json::array();
   for (const ModelledPosition& position : report.pass.positions) {
-    json.BeginObject();
-    json.Key("position").Number(position.position);
-    json.Key("key").String(PositionKey(position.position));
-    json.Key("path").String(position.path);
-    json.Key("acted_on").Bool(position.actedOn);
-    json.EndObject();
+    positions.push_back({
+        {"position", position.position},
+        {"key", PositionKey(position.position)},
+        {"path", JsonText(position.path)},
+        {"acted_on", position.actedOn},
+    });
   }
-  json.EndArray();
-  json.Key("renames").BeginArray();
+  Json renames = Json::array();
   unsigned step = 0;
   unsigned position = 0;
   for (size_t i = 0; i < report.pass.renames.size(); ++i) {
     const ModelledRename& rename = report.pass.renames[i];
     step = rename.position == position ? step + 1 : 1;
     position = rename.position;
-    json.BeginObject();
-    json.Key("position").Number(rename.position);
-    json.Key("step").Number(step);
-    json.Key("from_role").String(RoleName(rename.step.from));
-    json.Key("to_role").String(RoleName(rename.step.to));
-    json.Key("from").String(rename.from);
-    json.Key("to").String(rename.to);
-    json.Key("outcome").String(OutcomeCode(rename.outcome));
-    json.Key("succeeded").Bool(rename.outcome == RenameOutcome::kRenamed);
-    json.Key("reason");
-    rename.outcome == RenameOutcome::kRenamed ? json.Null() : json.String(Reason(rename.outcome, report.refusals[i]));
-    json.EndObject();
+    const bool renamed = rename.outcome == RenameOutcome::kRenamed;
+    renames.push_back({
+        {"position", rename.position},
+        {"step", step},
+        {"from_role", RoleName(rename.step.from)},
+        {"to_role", RoleName(rename.step.to)},
+        {"from", JsonText(rename.from)},
+        {"to", JsonText(rename.to)},
+        {"outcome", OutcomeCode(rename.outcome)},
+        {"succeeded", renamed},
+        {"reason", renamed ? Json() : JsonText(Reason(rename.outcome, report.refusals[i]))},
+    });
   }
-  json.EndArray();
-  json.Key("after").BeginArray();
+  Json after = Json::array();
   for (const Group& group : GroupsActedOn(sequence, report.pass.positions)) {
-    json.BeginObject();
-    json.Key("positions").BeginArray();
-    for (unsigned at : group.positions) json.Number(at);
-    json.EndArray();
-    json.Key("path").String(group.path);
-    json.Key("names").BeginArray();
+    Json names = Json::array();
     for (const auto& [role, name] : group.names) {
       const auto entry = report.after.entries.find(name);
-      json.BeginObject();
-      json.Key("role").String(RoleName(role));
-      json.Key("name").String(name);
-      json.Key("exists").Bool(entry != report.after.entries.end());
-      json.Key("from");
-      entry != report.after.entries.end() ? json.String(entry->second) : json.Null();
-      json.EndObject();
+      const bool exists = entry != report.after.entries.end();
+      names.push_back({
+          {"role", RoleName(role)},
+          {"name", JsonText(name)},
+          {"exists", exists},
+          {"from", exists ? JsonText(entry->second) : Json()},
+      });
     }
-    json.EndArray();
-    json.EndObject();
+    after.push_back({{"positions", group.positions}, {"path", JsonText(group.path)}, {"names", names}});
   }
-  json.EndArray();
-  json.Key("status").Number(static_cast<unsigned>(report.Status()));
-  json.EndObject();
+  PrintJson(
+      Json{
+          {"command", report.ran ? "run" : "plan"},
+          {"pass", PassName(sequence)},
+          {"section", sequence.section},
+          {"folder", JsonText(folder)},
+          {"positions", positions},
+          {"renames", renames},
+          {"after", after},
+          {"status", report.Status()},
+      },
+      out);
 }
