@@ -3,10 +3,9 @@
 // each distinct file and a dash for a name that does not exist.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "rename_steps.h"
+#include "name_model.h"
 
 struct OutcomeRow {
   const char* before;
@@ -18,12 +17,6 @@ struct OutcomeTable {
   std::vector<VariantName> columns;
   std::vector<OutcomeRow> rows;
 };
-
-// The name `name` of the group whose active name is `path`.
-inline std::string VariantNameOf(const std::string& path, VariantName name) {
-  const char suffix = VariantSuffix(name);
-  return suffix == '\0' ? path : path + suffix;
-}
 
 inline const std::vector<OutcomeTable>& OutcomeTables() {
   static const std::vector<OutcomeTable> tables = {

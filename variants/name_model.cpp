@@ -57,15 +57,27 @@ struct ModelRenames {
   }
 };
 
+// Fills in `names` for `path` as a pass does for the path it reads; false for a path too long to
+// act on.
+bool NamesOf(const std::string& path, VariantNames& names) {
+  if (path.size() >= kPathBufferSize) return false;
+  path.copy(names.names[kActiveName], path.size());
+  names.names[kActiveName][path.size()] = '\0';
+  return BuildVariantNames(names);
+}
+
 }  // namespace
 
 std::vector<ModelledRename> ModelSteps(const RenameSequence& sequence, const std::string& path, NameModel& model) {
   ModelRenames visitor{model, {}};
   VariantNames names;
-  path.copy(names.names[kActiveName], kPathBufferSize - 1);
-  names.names[kActiveName][path.size() < kPathBufferSize ? path.size() : kPathBufferSize - 1] = '\0';
-  if (BuildVariantNames(names)) RunSteps(sequence, names, visitor);
+  if (NamesOf(path, names)) RunSteps(sequence, names, visitor);
   return visitor.pass.renames;
+}
+
+std::string VariantNameOf(const std::string& path, VariantName name) {
+  VariantNames names;
+  return NamesOf(path, names) ? names.names[name] : "";
 }
 
 ModelledPass ModelPass(const RenameSequence& sequence, NameModel& model) {

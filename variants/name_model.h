@@ -58,6 +58,10 @@ struct ModelledPass {
   std::vector<ModelledRename> renames;
 };
 
+// The variant name `name` of `path`, built as the passes build it; empty for a path too long to
+// have one.
+std::string VariantNameOf(const std::string& path, VariantName name);
+
 // Runs the renames of `sequence` for one `path` (position 0) against `model`.
 std::vector<ModelledRename> ModelSteps(const RenameSequence& sequence, const std::string& path, NameModel& model);
 

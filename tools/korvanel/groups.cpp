@@ -27,14 +27,6 @@ std::vector<VariantName> NamesUsedBy(const RenameSequence& sequence) {
   return used;
 }
 
-std::string VariantNameOf(const std::string& path, VariantName name) {
-  VariantNames names;
-  if (path.size() >= kPathBufferSize) return "";
-  path.copy(names.names[kActiveName], path.size());
-  names.names[kActiveName][path.size()] = '\0';
-  return BuildVariantNames(names) ? names.names[name] : "";
-}
-
 const char* RoleName(VariantName name) {
   switch (name) {
     case kActiveName: return "active";

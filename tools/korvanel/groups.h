@@ -20,9 +20,6 @@ std::vector<PositionNames> ReadPositions(const RenameSequence& sequence);
 // third, holding.
 std::vector<VariantName> NamesUsedBy(const RenameSequence& sequence);
 
-// A variant name of `path`, built as the passes build it; empty for a path too long to have one.
-std::string VariantNameOf(const std::string& path, VariantName name);
-
 // "active", "second", "third" or "holding".
 const char* RoleName(VariantName name);
 
