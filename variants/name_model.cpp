@@ -30,6 +30,11 @@ bool NameOrder::operator()(const std::string& a, const std::string& b) const {
                                       [](char x, char y) { return NameByte(x) < NameByte(y); });
 }
 
+bool SameName(const std::string& a, const std::string& b) {
+  const NameOrder order;
+  return !order(a, b) && !order(b, a);
+}
+
 RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return RenameOutcome::kEmptyName;
   auto source = entries.find(from);

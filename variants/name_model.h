@@ -29,6 +29,9 @@ struct NameOrder {
   bool operator()(const std::string& a, const std::string& b) const;
 };
 
+// Whether `a` and `b` are two spellings of one name, by that order.
+bool SameName(const std::string& a, const std::string& b);
+
 // Names and what stands under each (a file's contents, say, or a label that tells files apart).
 class NameModel {
  public:

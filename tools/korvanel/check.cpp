@@ -40,12 +40,6 @@ std::string Listed(const std::vector<std::string>& items) {
   return text;
 }
 
-
-bool SameName(const std::string& a, const std::string& b) {
-  const NameOrder order;
-  return !order(a, b) && !order(b, a);
-}
-
 // Whether the key of a position is set, set to nothing, or missing (with its file or section), told
 // by asking the profile reader twice with two different defaults: only a missing key gives them back.
 KeyState ReadKeyState(const RenameSequence& sequence, unsigned position) {

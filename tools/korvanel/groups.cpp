@@ -54,12 +54,11 @@ NameModel LoadNamesFromDisk() {
 
 std::vector<Group> GroupsActedOn(const RenameSequence& sequence, const std::vector<ModelledPosition>& positions) {
   std::vector<Group> groups;
-  const NameOrder order;
   for (const ModelledPosition& position : positions) {
     if (!position.actedOn) continue;
     Group* same = nullptr;
     for (Group& group : groups) {
-      if (!order(group.path, position.path) && !order(position.path, group.path)) same = &group;
+      if (SameName(group.path, position.path)) same = &group;
     }
     if (same != nullptr) {
       same->positions.push_back(position.position);
