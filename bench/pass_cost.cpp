@@ -5,19 +5,19 @@
 
 PassCostFiles::PassCostFiles() {
   std::string config;
-  for (const RenameSequence* sequence : {&kSwap2Sequence, &kSwap3Sequence}) {
-    const bool threeWay = sequence == &kSwap3Sequence;
-    const std::string folder = std::string("scenery\\") + sequence->section + "\\";
-    config += std::string("[") + sequence->section + "]\r\n";
+  for (const Pass* pass : kPasses) {
+    const std::string folder = std::string("scenery\\") + pass->section + "\\";
+    config += std::string("[") + pass->section + "]\r\n";
     for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
       const std::string path = folder + "area" + std::to_string(position) + ".bgl";
       config += std::string(PositionKey(position)) + "=" + path + "\r\n";
       // Files are written with the system's separator; the passes name them with a backslash.
       std::string file = path;
       for (char& c : file) c = c == '\\' ? '/' : c;
-      sandbox_.Write(file, file);
-      sandbox_.Write(file + "2", file + "2");
-      if (threeWay) sandbox_.Write(file + "3", file + "3");
+      for (Role role : {kActive, kSecond, kThird}) {
+        const std::string suffix(RoleSuffix(role) == '\0' ? 0 : 1, RoleSuffix(role));
+        if (role < pass->variantCount) sandbox_.Write(file + suffix, file + suffix);
+      }
     }
   }
   sandbox_.WriteConfig(config);
@@ -35,15 +35,15 @@ struct CallRecorder {
 
 }  // namespace
 
-BareCalls::BareCalls(const RenameSequence& sequence) : section_(sequence.section) {
+BareCalls::BareCalls(const Pass& pass) : pass_(pass) {
   CallRecorder recorder{positions_};
-  RunSequence(sequence, recorder);
+  RunSequence(pass, recorder);
 }
 
 void BareCalls::Run() const {
   char buffer[kPathBufferSize];
   for (const Position& position : positions_) {
-    GetPrivateProfileStringA(section_, position.key, kDefaultPath, buffer, kPathBufferSize, kConfigFileName);
+    GetPrivateProfileStringA(pass_.section, position.key, kDefaultPath, buffer, kPathBufferSize, kConfigFileName);
     for (const Rename& rename : position.renames) MoveFileA(rename.from.c_str(), rename.to.c_str());
   }
 }

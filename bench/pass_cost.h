@@ -6,12 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rename_steps.h"
+#include "pass.h"
 #include "sandbox.h"
-
-// Passes of each kind that bring every file back to its own name: two exchanges, three rotations.
-constexpr int kSwap2Cycle = 2;
-constexpr int kSwap3Cycle = 3;
 
 // A sandbox, made the current folder, whose configuration lists five groups in each section, with
 // every variant of each group on disk and no holding name taken: every rename a pass attempts
@@ -28,7 +24,8 @@ class PassCostFiles {
 
 // The platform calls of one pass, in its order, on names worked out beforehand: five profile reads
 // and the renames of each position. They are taken from the pass's own sequence, as it reads the
-// configuration in the current folder, so that they are the very calls the pass makes.
+// configuration in the current folder, so that they are the very calls the pass makes. A cycle of
+// the pass's variant count of runs brings every file back to its own name.
 class BareCalls {
  public:
   struct Rename {
@@ -40,11 +37,14 @@ class BareCalls {
     std::vector<Rename> renames;
   };
 
-  explicit BareCalls(const RenameSequence& sequence);
+  explicit BareCalls(const Pass& pass);
   // Makes the calls, one after the other, with nothing in between.
   void Run() const;
+  const Pass& pass() const { return pass_; }
+  // "PathSwap2Pass": the routine's name, after its section.
+  std::string Name() const { return std::string(pass_.section) + "Pass"; }
 
  private:
-  const char* section_;
+  const Pass& pass_;
   std::vector<Position> positions_;
 };

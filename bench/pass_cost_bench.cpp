@@ -57,9 +57,10 @@ double CycleSeconds(int cycle, const Run& run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-template <class Pass>
-void Register(const char* name, int cycle, Pass pass, const BareCalls& bare) {
-  benchmark::RegisterBenchmark(name, [cycle, pass, &bare](benchmark::State& state) {
+void Register(const BareCalls& bare) {
+  const int cycle = static_cast<int>(bare.pass().variantCount);
+  const ModuleRoutine pass = bare.pass().routine;
+  benchmark::RegisterBenchmark(bare.Name().c_str(), [cycle, pass, &bare](benchmark::State& state) {
     const auto bareRun = [&bare] { bare.Run(); };
     double passSeconds = 0;
     double bareSeconds = 0;
@@ -93,10 +94,9 @@ int main(int argc, char** argv) {
 
   PassCostFiles files;
   const auto before = files.Files();
-  const BareCalls bare2(kSwap2Sequence);
-  const BareCalls bare3(kSwap3Sequence);
-  Register("PathSwap2Pass", kSwap2Cycle, [] { PathSwap2Pass(); }, bare2);
-  Register("PathSwap3Pass", kSwap3Cycle, [] { PathSwap3Pass(); }, bare3);
+  std::vector<BareCalls> bares;
+  for (const Pass* pass : kPasses) bares.emplace_back(*pass);
+  for (const BareCalls& bare : bares) Register(bare);
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -31,9 +31,6 @@ double MicrosecondsPerCycle(int cycle, Run run) {
 }
 
 struct Subject {
-  const char* name;
-  int cycle;
-  void(KORVANEL_ROUTINE* pass)();
   const BareCalls& bare;
   std::vector<double> passTimes;
   std::vector<double> bareTimes;
@@ -45,23 +42,24 @@ struct Subject {
 int main() {
   PassCostFiles files;
   const auto before = files.Files();
-  const BareCalls bare2(kSwap2Sequence);
-  const BareCalls bare3(kSwap3Sequence);
-  std::vector<Subject> subjects = {{"PathSwap2Pass", kSwap2Cycle, PathSwap2Pass, bare2, {}, {}, {}},
-                                   {"PathSwap3Pass", kSwap3Cycle, PathSwap3Pass, bare3, {}, {}, {}}};
+  std::vector<BareCalls> bares;
+  for (const Pass* pass : kPasses) bares.emplace_back(*pass);
+  std::vector<Subject> subjects;
+  for (const BareCalls& bare : bares) subjects.push_back({bare, {}, {}, {}});
 
   for (int round = -1; round < kRounds; ++round) {
     for (Subject& s : subjects) {
-      const auto passes = [&s] { s.pass(); };
+      const auto passes = [&s] { s.bare.pass().routine(); };
+      const int cycle = static_cast<int>(s.bare.pass().variantCount);
       const auto bare = [&s] { s.bare.Run(); };
       double passTime;
       double bareTime;
       if (round % 2 == 0) {
-        passTime = MicrosecondsPerCycle(s.cycle, passes);
-        bareTime = MicrosecondsPerCycle(s.cycle, bare);
+        passTime = MicrosecondsPerCycle(cycle, passes);
+        bareTime = MicrosecondsPerCycle(cycle, bare);
       } else {
-        bareTime = MicrosecondsPerCycle(s.cycle, bare);
-        passTime = MicrosecondsPerCycle(s.cycle, passes);
+        bareTime = MicrosecondsPerCycle(cycle, bare);
+        passTime = MicrosecondsPerCycle(cycle, passes);
       }
       if (round < 0) continue;
       s.passTimes.push_back(passTime);
@@ -72,7 +70,7 @@ int main() {
 
   std::printf("%d rounds of one cycle of each; times are medians per cycle\n", kRounds);
   for (const Subject& s : subjects) {
-    std::printf("%s: %.1f us, its bare calls %.1f us, ratio %.3f (median of the rounds' ratios)\n", s.name,
+    std::printf("%s: %.1f us, its bare calls %.1f us, ratio %.3f (median of the rounds' ratios)\n", s.bare.Name().c_str(),
                 Median(s.passTimes), Median(s.bareTimes), Median(s.ratios));
   }
   if (files.Files() != before) {

@@ -2,6 +2,8 @@
 // never written afterwards; both lie in initialized writable data, where the simulator expects them.
 #include "records.h"
 
+#include "passes.h"
+
 extern "C" {
 
 ModuleLinkage Linkage = {

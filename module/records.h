@@ -3,10 +3,7 @@
 
 #include <stdint.h>
 
-#include "passes.h"
-
-// Both routines take no arguments and return nothing.
-typedef void(KORVANEL_ROUTINE* ModuleRoutine)();
+#include "routine.h"
 
 // Seven 32-bit fields, in the order the simulator reads them.
 struct ModuleLinkage {

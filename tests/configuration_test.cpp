@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "passes.h"
-#include "rename_steps.h"
+#include "pass.h"
 #include "sandbox.h"
 #include "variant_path.h"
 
@@ -128,12 +128,12 @@ TEST(Passes, ReadTheEditedConfigurationOnTheNextRun) {
 
 TEST(BuildVariantNames, AppendsOneCharacterAfterAnyExtension) {
   VariantNames names;
-  std::string("scenery\\area.bgl").copy(names.names[kActiveName], kPathBufferSize);
-  names.names[kActiveName][16] = '\0';
+  std::string("scenery\\area.bgl").copy(names.names[kActive], kPathBufferSize);
+  names.names[kActive][16] = '\0';
   ASSERT_TRUE(BuildVariantNames(names));
-  EXPECT_STREQ(names.names[kSecondName], "scenery\\area.bgl2");
-  EXPECT_STREQ(names.names[kThirdName], "scenery\\area.bgl3");
-  EXPECT_STREQ(names.names[kHoldingName], "scenery\\area.bglx");
+  EXPECT_STREQ(names.names[kSecond], "scenery\\area.bgl2");
+  EXPECT_STREQ(names.names[kThird], "scenery\\area.bgl3");
+  EXPECT_STREQ(names.names[kHolding], "scenery\\area.bglx");
 }
 
 }  // namespace

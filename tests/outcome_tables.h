@@ -13,19 +13,19 @@ struct OutcomeRow {
 };
 
 struct OutcomeTable {
-  const RenameSequence& sequence;
-  std::vector<VariantName> columns;
+  const Pass& pass;
+  std::vector<Role> columns;
   std::vector<OutcomeRow> rows;
 };
 
 inline const std::vector<OutcomeTable>& OutcomeTables() {
   static const std::vector<OutcomeTable> tables = {
-      {kSwap2Sequence,
-       {kActiveName, kSecondName, kHoldingName},
+      {kStartPass,
+       {kActive, kSecond, kHolding},
        {{"ab-", "ba-"}, {"a--", "-a-"}, {"-b-", "b--"}, {"---", "---"},
         {"abc", "abc"}, {"a-c", "ac-"}, {"-bc", "bc-"}, {"--c", "-c-"}}},
-      {kSwap3Sequence,
-       {kActiveName, kSecondName, kThirdName, kHoldingName},
+      {kStopPass,
+       {kActive, kSecond, kThird, kHolding},
        {{"abc-", "cab-"}, {"ab--", "-ab-"}, {"a-c-", "ca--"}, {"a---", "-a--"},
         {"-bc-", "c-b-"}, {"-b--", "--b-"}, {"--c-", "c---"}, {"----", "----"},
         {"abcd", "abcd"}, {"ab-d", "adb-"}, {"a-cd", "adc-"}, {"a--d", "ad--"},

@@ -13,26 +13,24 @@
 
 namespace {
 
-void RunPass(const RenameSequence& sequence) { &sequence == &kSwap2Sequence ? PathSwap2Pass() : PathSwap3Pass(); }
-
 const std::string kPath = "scenery.bgl";
 
-std::string NameOf(VariantName name) { return VariantNameOf(kPath, name); }
+std::string NameOf(Role name) { return VariantNameOf(kPath, name); }
 
 // The layout as a row string, from the names of `columns`; extra names mean something else moved.
 template <class Lookup>
-std::string Layout(const std::vector<VariantName>& columns, Lookup contentsOf) {
+std::string Layout(const std::vector<Role>& columns, Lookup contentsOf) {
   std::string layout;
-  for (VariantName name : columns) layout += contentsOf(NameOf(name));
+  for (Role name : columns) layout += contentsOf(NameOf(name));
   return layout;
 }
 
 TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
   for (const OutcomeTable& table : OutcomeTables()) {
     for (const OutcomeRow& row : table.rows) {
-      SCOPED_TRACE(std::string(table.sequence.section) + " " + row.before + " -> " + row.after);
+      SCOPED_TRACE(std::string(table.pass.section) + " " + row.before + " -> " + row.after);
       Sandbox sandbox;
-      sandbox.WriteConfig(std::string("[") + table.sequence.section + "]\r\nDynamicScenery1=" + kPath + "\r\n");
+      sandbox.WriteConfig(std::string("[") + table.pass.section + "]\r\nDynamicScenery1=" + kPath + "\r\n");
       NameModel model;
       for (size_t i = 0; i < table.columns.size(); ++i) {
         if (row.before[i] == '-') continue;
@@ -40,7 +38,7 @@ TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
         model.entries[NameOf(table.columns[i])] = std::string(1, row.before[i]);
       }
 
-      RunPass(table.sequence);
+      table.pass.routine();
       const auto files = sandbox.Files();
       EXPECT_EQ(Layout(table.columns, [&](const std::string& n) { return files.count(n) ? files.at(n) : "-"; }),
                 row.after);
@@ -48,7 +46,7 @@ TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
       EXPECT_EQ(files.size(), static_cast<size_t>(std::count_if(row.after, row.after + table.columns.size(),
                                                                 [](char c) { return c != '-'; })));
 
-      ModelSteps(table.sequence, kPath, model);
+      ModelSteps(table.pass, kPath, model);
       EXPECT_EQ(Layout(table.columns,
                        [&](const std::string& n) { return model.Exists(n) ? model.entries.at(n) : "-"; }),
                 row.after);

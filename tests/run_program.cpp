@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +54,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   const fs::path out = OutputFile("out");
   const fs::path err = OutputFile("err");
   int status = -1;
+  bool killed = false;
 #ifdef _WIN32
   std::string command = "\"" + program + "\"";
   for (const std::string& argument : arguments) command += " \"" + argument + "\"";
@@ -91,7 +93,13 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     _exit(127);
   }
   int wait = 0;
-  if (child > 0 && waitpid(child, &wait, 0) == child && WIFEXITED(wait)) status = WEXITSTATUS(wait);
+  pid_t waited = -1;
+  if (child > 0) {
+    while ((waited = waitpid(child, &wait, 0)) < 0 && errno == EINTR) {
+    }
+  }
+  if (waited == child && WIFEXITED(wait)) status = WEXITSTATUS(wait);
+  killed = waited == child && WIFSIGNALED(wait);
 #endif
-  return {status, ReadAndRemove(out), ReadAndRemove(err)};
+  return {status, killed, ReadAndRemove(out), ReadAndRemove(err)};
 }

@@ -5,7 +5,8 @@
 #include <vector>
 
 struct ProgramResult {
-  int status;
+  int status;       // the exit status; -1 when the program did not exit by itself
+  bool killed;      // it was ended by a signal (on POSIX systems)
   std::string out;  // standard output, line ends as "\n"
   std::string err;  // standard error, the same
 };

@@ -1,7 +1,7 @@
 #include "passes.h"
 
+#include "pass.h"
 #include "platform_api.h"
-#include "rename_steps.h"
 
 namespace {
 
@@ -15,10 +15,10 @@ struct DiskRenames {
 
 void KORVANEL_ROUTINE PathSwap2Pass() {
   DiskRenames disk;
-  RunSequence(kSwap2Sequence, disk);
+  RunSequence(kStartPass, disk);
 }
 
 void KORVANEL_ROUTINE PathSwap3Pass() {
   DiskRenames disk;
-  RunSequence(kSwap3Sequence, disk);
+  RunSequence(kStopPass, disk);
 }

@@ -2,14 +2,10 @@
 // return nothing and report nothing: a rename that fails is passed over and the next one runs.
 #pragma once
 
-#ifdef _WIN32
-#define KORVANEL_ROUTINE __stdcall
-#else
-#define KORVANEL_ROUTINE
-#endif
+#include "routine.h"
 
-// Start: each file listed in [PathSwap2] trades names with its second variant.
+// The start pass: each file listed in [PathSwap2] trades names with its second variant.
 void KORVANEL_ROUTINE PathSwap2Pass();
 
-// Stop: each file listed in [PathSwap3] rotates through its second and third variants.
+// The stop pass: each file listed in [PathSwap3] rotates through its second and third variants.
 void KORVANEL_ROUTINE PathSwap3Pass();

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "platform_api.h"
-#include "rename_steps.h"
+#include "pass.h"
 #include "variant_path.h"
 
 namespace {
@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
   const std::string folded = Folded(file);
 
-  for (const RenameSequence* sequence : {&kSwap2Sequence, &kSwap3Sequence}) {
-    const char* section = sequence->section;
+  for (const Pass* pass : kPasses) {
+    const char* section = pass->section;
     for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
       const char* key = PositionKey(position);
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform_api.h"
-#include "rename_steps.h"
+#include "pass.h"
 #include "sandbox.h"
 #include "variant_path.h"
 
@@ -67,14 +67,14 @@ std::vector<std::string> ReadAllPositions(const std::string& config) {
   Sandbox sandbox;
   sandbox.WriteConfig(config);
   std::vector<std::string> lines;
-  for (const RenameSequence* sequence : {&kSwap2Sequence, &kSwap3Sequence}) {
+  for (const Pass* pass : kPasses) {
     for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
       char buffer[kPathBufferSize];
       std::memset(buffer, '#', sizeof buffer);
-      ReadVariantPath(sequence->section, position, buffer);
+      ReadVariantPath(pass->section, position, buffer);
       // An unterminated buffer shows as 200 bytes, which no expected value has.
       const std::string value(buffer, strnlen(buffer, sizeof buffer));
-      lines.push_back(std::string(sequence->section) + " " + std::to_string(position) + " " + std::to_string(value.size()) + " " +
+      lines.push_back(std::string(pass->section) + " " + std::to_string(position) + " " + std::to_string(value.size()) + " " +
                       Quoted(value));
     }
   }

@@ -7,7 +7,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -302,9 +304,26 @@ TEST(HostileConfiguration, AConfigurationThatMayNotBeRead) {
   ExpectAllDefault(sandbox);
   CloseHandle(held);
 #else
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions, so no file is unreadable here";
+  // Root reads a file whatever its permissions, so the read and the pass run in a child process
+  // that is, as the simulator's user is, unprivileged: as root, the child becomes the user nobody
+  // (65534), who may rename in the sandbox but not read the configuration.
   ASSERT_EQ(chmod("modules/Korvanel.ini", 0), 0);
-  ExpectAllDefault(sandbox);
+  ASSERT_EQ(chmod(".", 0777), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+    if (open("modules/Korvanel.ini", O_RDONLY) >= 0) _exit(4);
+    const bool allDefault = ReadSection("PathSwap2") == kAllDefault;
+    PathSwap2Pass();
+    _exit(allDefault ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: cannot become nobody; 4: the file could be read; 1: not all read as \"1\"";
+  EXPECT_EQ(sandbox.Files(), kDefaultNamesExchanged);
   chmod("modules/Korvanel.ini", 0644);
 #endif
   EXPECT_EQ(ReadFile("modules/Korvanel.ini"), config);

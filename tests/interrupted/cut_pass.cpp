@@ -5,10 +5,13 @@
 // killed or the power fails.
 //
 // Exit: 0 when the pass ran to its end, 2 for a wrong command line, 3 when the pass made fewer
-// renames than K. A cut ends the process by SIGKILL on Linux and with exit code 86 on Windows.
+// renames than K. A cut ends the process as cut.h says.
 #include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
 
-#include "passes.h"
+#include "cut.h"
+#include "pass.h"
 #include "platform_api.h"
 
 #ifndef _WIN32
@@ -22,7 +25,6 @@ unsigned cutAfter = 0;  // 0: no cut
 unsigned renames = 0;
 
 #ifdef _WIN32
-constexpr UINT kCutExitCode = 86;
 void Die() { TerminateProcess(GetCurrentProcess(), kCutExitCode); }
 #else
 void Die() { kill(getpid(), SIGKILL); }
@@ -78,10 +80,10 @@ bool InstallCut() { return true; }
 int main(int argc, char** argv) {
   CLI::App app{"Runs one pass of the module in the current folder; with --cut-after K, dies right after "
                "the K-th rename call, as a simulator that is killed in the middle of a pass."};
-  int pass = 0;
-  app.add_option("--pass", pass, "2 for the start pass (PathSwap2), 3 for the stop pass (PathSwap3)")
-      ->required()
-      ->check(CLI::IsMember({2, 3}));
+  std::string word;
+  std::vector<std::string> words;
+  for (const Pass* pass : kPasses) words.push_back(pass->word);
+  app.add_option("--pass", word, "The pass to run: start or stop")->required()->check(CLI::IsMember(words));
   app.add_option("--cut-after", cutAfter, "Die right after this many rename calls; 0 runs the pass to its end")
       ->capture_default_str();
   try {
@@ -94,7 +96,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  pass == 2 ? PathSwap2Pass() : PathSwap3Pass();
+  for (const Pass* pass : kPasses) {
+    if (word == pass->word) pass->routine();
+  }
   if (cutAfter != 0) {
     std::fprintf(stderr, "cut_pass: the pass made only %u renames, so no cut came after rename %u\n", renames,
                  cutAfter);

@@ -2,14 +2,6 @@
 // by a fresh process. For every layout of a group and every rename of its position a pass can be cut
 // after, no file may be lost or doubled, and the pass that finishes must leave exactly what the
 // outcome tables give for the layout that the cut left behind.
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <spawn.h>
-#include <sys/wait.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,74 +9,43 @@
 #include <string>
 #include <vector>
 
+#include "cut.h"
 #include "name_model.h"
 #include "outcome_tables.h"
+#include "run_program.h"
 #include "sandbox.h"
-
-#ifndef _WIN32
-extern char** environ;
-#endif
 
 namespace {
 
 const std::string kPath = "group.bgl";
 
-std::string NameOf(VariantName name) { return VariantNameOf(kPath, name); }
+std::string NameOf(Role name) { return VariantNameOf(kPath, name); }
 
-// What stands under each of the four names of the group, indexed by VariantName: a letter for each
+// What stands under each of the four names of the group, indexed by Role: a letter for each
 // file (its contents), '-' for a name that does not exist.
 using Layout = std::string;
-const Layout kNothing(kVariantNameCount, '-');
+const Layout kNothing(kRoleCount, '-');
 
 enum class Ending { kRanToTheEnd, kCut, kOther };
 
 // Runs cut_pass in the current folder, and tells how its process ended.
-Ending RunPassProcess(int pass, unsigned cutAfter) {
-  const std::string passArgument = std::to_string(pass);
-  const std::string cutArgument = std::to_string(cutAfter);
+Ending RunPassProcess(const Pass& pass, unsigned cutAfter) {
+  const ProgramResult result =
+      RunProgram(KORVANEL_CUT_PASS, {"--pass", pass.word, "--cut-after", std::to_string(cutAfter)});
+  if (result.status == 0) return Ending::kRanToTheEnd;
 #ifdef _WIN32
-  std::string command = "\"" KORVANEL_CUT_PASS "\" --pass " + passArgument + " --cut-after " + cutArgument;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    ADD_FAILURE() << "cannot start " << command << ": error " << GetLastError();
-    return Ending::kOther;
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = ~0u;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  if (code == 0) return Ending::kRanToTheEnd;
-  if (code == 86) return Ending::kCut;  // cut_pass's TerminateProcess code
-  ADD_FAILURE() << command << " exited with " << code;
-  return Ending::kOther;
+  if (result.status == static_cast<int>(kCutExitCode)) return Ending::kCut;
 #else
-  std::string program = KORVANEL_CUT_PASS;
-  std::string passOption = "--pass";
-  std::string cutOption = "--cut-after";
-  char* argv[] = {&program[0], &passOption[0], const_cast<char*>(passArgument.c_str()), &cutOption[0],
-                  const_cast<char*>(cutArgument.c_str()), nullptr};
-  pid_t child;
-  const int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
-  if (error != 0) {
-    ADD_FAILURE() << "cannot start " << program << ": error " << error;
-    return Ending::kOther;
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Ending::kRanToTheEnd;
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return Ending::kCut;
-  ADD_FAILURE() << program << " --pass " << pass << " --cut-after " << cutAfter << " ended with status " << status;
-  return Ending::kOther;
+  if (result.killed) return Ending::kCut;
 #endif
+  ADD_FAILURE() << "cut_pass --pass " << pass.word << " --cut-after " << cutAfter << " ended with status "
+                << result.status << ": " << result.err;
+  return Ending::kOther;
 }
 
 void LayOut(const Sandbox& sandbox, const Layout& layout) {
-  for (unsigned name = 0; name < kVariantNameCount; ++name) {
-    if (layout[name] != '-') sandbox.Write(NameOf(static_cast<VariantName>(name)), std::string(1, layout[name]));
+  for (unsigned name = 0; name < kRoleCount; ++name) {
+    if (layout[name] != '-') sandbox.Write(NameOf(static_cast<Role>(name)), std::string(1, layout[name]));
   }
 }
 
@@ -92,8 +53,8 @@ void LayOut(const Sandbox& sandbox, const Layout& layout) {
 Layout OnDisk(const Sandbox& sandbox) {
   auto files = sandbox.Files();
   Layout layout = kNothing;
-  for (unsigned name = 0; name < kVariantNameCount; ++name) {
-    auto found = files.find(NameOf(static_cast<VariantName>(name)));
+  for (unsigned name = 0; name < kRoleCount; ++name) {
+    auto found = files.find(NameOf(static_cast<Role>(name)));
     if (found == files.end()) continue;
     layout[name] = found->second.size() == 1 ? found->second[0] : '?';
     files.erase(found);
@@ -113,9 +74,9 @@ std::string Contents(const Layout& layout) {
   return contents;
 }
 
-const OutcomeTable& TableOf(const RenameSequence& sequence) {
+const OutcomeTable& TableOf(const Pass& pass) {
   for (const OutcomeTable& table : OutcomeTables()) {
-    if (&table.sequence == &sequence) return table;
+    if (&table.pass == &pass) return table;
   }
   throw std::logic_error("no outcome table for this pass");
 }
@@ -150,27 +111,24 @@ bool TableOutcome(const OutcomeTable& table, const Layout& before, Layout& after
 }
 
 // What the first `count` renames of a position make of `before`, through the model of the disk.
-Layout FirstRenames(const RenameSequence& sequence, const Layout& before, unsigned count) {
+Layout FirstRenames(const Pass& pass, const Layout& before, unsigned count) {
   NameModel model;
-  for (unsigned name = 0; name < kVariantNameCount; ++name) {
-    if (before[name] != '-') model.entries[NameOf(static_cast<VariantName>(name))] = std::string(1, before[name]);
+  for (unsigned name = 0; name < kRoleCount; ++name) {
+    if (before[name] != '-') model.entries[NameOf(static_cast<Role>(name))] = std::string(1, before[name]);
   }
-  const RenameSequence firstSteps = {sequence.section, sequence.steps, std::min(count, sequence.stepCount)};
-  ModelSteps(firstSteps, kPath, model);
+  ModelSteps(pass, kPath, model, count);
   Layout layout = kNothing;
-  for (unsigned name = 0; name < kVariantNameCount; ++name) {
-    auto found = model.entries.find(NameOf(static_cast<VariantName>(name)));
+  for (unsigned name = 0; name < kRoleCount; ++name) {
+    auto found = model.entries.find(NameOf(static_cast<Role>(name)));
     if (found != model.entries.end()) layout[name] = found->second[0];
   }
   return layout;
 }
 
-int PassNumber(const RenameSequence& sequence) { return &sequence == &kSwap2Sequence ? 2 : 3; }
-
 // Cuts `cutPass` after each rename of its position 1 in turn, starting from each layout of
 // `starts`, and finishes it with `finishPass`. The group is listed at position 1 of both sections;
 // the other positions read the default path, whose names do not exist here.
-void CutAndFinish(const RenameSequence& cutPass, const RenameSequence& finishPass, const OutcomeTable& starts) {
+void CutAndFinish(const Pass& cutPass, const Pass& finishPass, const OutcomeTable& starts) {
   const OutcomeTable& finishTable = TableOf(finishPass);
   // Each name of a group is renamed away once in a position, so a position makes as many renames as
   // its table has names.
@@ -186,13 +144,13 @@ void CutAndFinish(const RenameSequence& cutPass, const RenameSequence& finishPas
                           "\r\n");
       LayOut(sandbox, start);
 
-      ASSERT_EQ(RunPassProcess(PassNumber(cutPass), cut), Ending::kCut);
+      ASSERT_EQ(RunPassProcess(cutPass, cut), Ending::kCut);
       const Layout cutOff = OnDisk(sandbox);
       // The process died right after rename `cut`, not before it and not later.
       EXPECT_EQ(cutOff, FirstRenames(cutPass, start, cut));
       EXPECT_EQ(Contents(cutOff), Contents(start)) << "after the cut: " << cutOff;
 
-      ASSERT_EQ(RunPassProcess(PassNumber(finishPass), 0), Ending::kRanToTheEnd);
+      ASSERT_EQ(RunPassProcess(finishPass, 0), Ending::kRanToTheEnd);
       const Layout finished = OnDisk(sandbox);
       Layout expected;
       ASSERT_TRUE(TableOutcome(finishTable, cutOff, expected)) << "no row of the table for " << cutOff;
@@ -205,23 +163,15 @@ void CutAndFinish(const RenameSequence& cutPass, const RenameSequence& finishPas
               cases, cutPass.section, renamesPerPosition, starts.rows.size(), finishPass.section);
 }
 
-TEST(InterruptedPass, TwoWayFinishedByTwoWay) {
-  CutAndFinish(kSwap2Sequence, kSwap2Sequence, TableOf(kSwap2Sequence));
-}
+TEST(InterruptedPass, StartFinishedByStart) { CutAndFinish(kStartPass, kStartPass, TableOf(kStartPass)); }
 
-TEST(InterruptedPass, ThreeWayFinishedByThreeWay) {
-  CutAndFinish(kSwap3Sequence, kSwap3Sequence, TableOf(kSwap3Sequence));
-}
+TEST(InterruptedPass, StopFinishedByStop) { CutAndFinish(kStopPass, kStopPass, TableOf(kStopPass)); }
 
-// A path listed in both sections shares its holding name between the passes. The three-way table's
-// layouts are every combination of the four names, the third variant included, which the two-way
+// A path listed in both sections shares its holding name between the passes. The stop pass's
+// layouts are every combination of the four names, the third variant included, which the start
 // pass leaves alone.
-TEST(InterruptedPass, TwoWayFinishedByThreeWay) {
-  CutAndFinish(kSwap2Sequence, kSwap3Sequence, TableOf(kSwap3Sequence));
-}
+TEST(InterruptedPass, StartFinishedByStop) { CutAndFinish(kStartPass, kStopPass, TableOf(kStopPass)); }
 
-TEST(InterruptedPass, ThreeWayFinishedByTwoWay) {
-  CutAndFinish(kSwap3Sequence, kSwap2Sequence, TableOf(kSwap3Sequence));
-}
+TEST(InterruptedPass, StopFinishedByStart) { CutAndFinish(kStopPass, kStartPass, TableOf(kStopPass)); }
 
 }  // namespace

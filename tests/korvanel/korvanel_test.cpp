@@ -118,7 +118,7 @@ TEST(Check, FindsWhatNeedsAttention) {
        {"each start acts on it twice, which leaves it as it was. Keep one", "each stop acts on it twice. Keep one"}},
       {"the same path in both sections", "[PathSwap2]\nDynamicScenery1=s\n[PathSwap3]\nDynamicScenery2=s\n",
        {"s", "s2", "s3"}, {"in-both-sections"},
-       {"the start exchanges it with \"s2\", the stop rotates it through \"s2\" and \"s3\"",
+       {"the start exchanges \"s\" and \"s2\", the stop rotates \"s\", \"s2\" and \"s3\"",
         "share its holding name \"sx\""}},
       {"what the module never reads",
        "DynamicScenery1=early\n[PathSwap2]\nDynamicScenery1=a\nDynamicScenery6=six\nDynamicScenery1=again\n"
@@ -260,10 +260,9 @@ json PlanAndRun(const std::string& pass, const std::string& config, const std::v
 
 TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
   for (const OutcomeTable& table : OutcomeTables()) {
-    const bool isStart = &table.sequence == &kSwap2Sequence;
     for (size_t first = 0; first < table.rows.size(); first += kLastPosition) {
       const size_t end = std::min(table.rows.size(), first + kLastPosition);
-      std::string config = std::string("[") + table.sequence.section + "]\r\n";
+      std::string config = std::string("[") + table.pass.section + "]\r\n";
       std::vector<std::string> files = {"untouched", "untouched2", "untouched3"};
       for (size_t row = first; row < end; ++row) {
         const std::string name = "group" + std::to_string(row) + ".bgl";
@@ -272,16 +271,18 @@ TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
           if (table.rows[row].before[i] != '-') files.push_back(VariantNameOf("scenery/" + name, table.columns[i]));
         }
       }
-      config += std::string("[") + (isStart ? "PathSwap3" : "PathSwap2") + "]\r\nDynamicScenery1=untouched\r\n";
+      for (const Pass* other : kPasses) {
+        if (other != &table.pass) config += std::string("[") + other->section + "]\r\nDynamicScenery1=untouched\r\n";
+      }
 
-      const json ran = PlanAndRun(isStart ? "start" : "stop", config, files);
+      const json ran = PlanAndRun(table.pass.word, config, files);
       const auto after = ran["files after"].get<std::map<std::string, std::string>>();
       for (size_t row = first; row < end; ++row) {
-        SCOPED_TRACE(std::string(table.sequence.section) + " " + table.rows[row].before + " -> " + table.rows[row].after);
+        SCOPED_TRACE(std::string(table.pass.section) + " " + table.rows[row].before + " -> " + table.rows[row].after);
         const std::string path = "scenery/group" + std::to_string(row) + ".bgl";
         // Each file holds the name it started under; the letter of that name's column is the file.
         std::string layout;
-        for (VariantName name : table.columns) {
+        for (Role name : table.columns) {
           const auto found = after.find(VariantNameOf(path, name));
           if (found == after.end()) {
             layout += '-';

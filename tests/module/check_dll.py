@@ -110,6 +110,7 @@ class KorvanelDll(unittest.TestCase):
                 if entry.id == 1:
                     for text in ("Korvanel", "Flight Simulator 2004"):
                         self.assertIn(text.encode("utf-16-le"), data, "resource 1 names the module")
+        # Fixed values of the module, not the project's version.
         self.assertEqual(versions, {1: ("0.9.0.0", "0.9.0.0", VFT_DLL), 101: ("1.0.0.1", "1.0.0.1", VFT_DLL)})
 
 

@@ -22,12 +22,10 @@ void InstallModule(const char* dll) { ASSERT_TRUE(CopyFileA(dll, "modules\\Korva
 // and the other section's files stay as they are.
 TEST(ModuleHost, RunsThePassesAsTheTablesSay) {
   for (const OutcomeTable& table : OutcomeTables()) {
-    const bool isStart = &table.sequence == &kSwap2Sequence;
-    const char* other = isStart ? "PathSwap3" : "PathSwap2";
     for (size_t first = 0; first < table.rows.size(); first += kLastPosition) {
       Sandbox sandbox;
       InstallModule(KORVANEL_DLL);
-      std::string config = std::string("[") + table.sequence.section + "]\r\n";
+      std::string config = std::string("[") + table.pass.section + "]\r\n";
       const size_t end = std::min(table.rows.size(), first + kLastPosition);
       for (size_t row = first; row < end; ++row) {
         const std::string path = "scenery\\group" + std::to_string(row) + ".bgl";
@@ -38,20 +36,22 @@ TEST(ModuleHost, RunsThePassesAsTheTablesSay) {
           }
         }
       }
-      config += std::string("[") + other + "]\r\nDynamicScenery1=untouched\r\n";
+      for (const Pass* other : kPasses) {
+        if (other != &table.pass) config += std::string("[") + other->section + "]\r\nDynamicScenery1=untouched\r\n";
+      }
       sandbox.Write("untouched", "u");
       sandbox.Write("untouched2", "v");
       sandbox.Write("untouched3", "w");
       sandbox.WriteConfig(config);
 
-      const ProgramResult result = RunHost({isStart ? "--start-only" : "--stop-only"});
+      const ProgramResult result = RunHost({std::string("--") + table.pass.word + "-only"});
       ASSERT_EQ(result.status, 0) << result.err;
       const auto files = sandbox.Files();
       for (size_t row = first; row < end; ++row) {
-        SCOPED_TRACE(std::string(table.sequence.section) + " " + table.rows[row].before);
+        SCOPED_TRACE(std::string(table.pass.section) + " " + table.rows[row].before);
         const std::string path = "scenery/group" + std::to_string(row) + ".bgl";
         std::string after;
-        for (VariantName name : table.columns) {
+        for (Role name : table.columns) {
           auto found = files.find(VariantNameOf(path, name));
           after += found == files.end() ? "-" : found->second;
         }

@@ -1,6 +1,7 @@
 #include "check.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "config_lines.h"
@@ -11,12 +12,8 @@
 
 namespace {
 
-struct VerdictText {
-  const char* code;
-  const char* words;
-};
-
-const VerdictText kVerdicts[] = {
+// In the order of Verdict.
+const CodeText kVerdictTexts[] = {
     {"ok", "ok"},
     {"not-set", "not set"},
     {"empty", "empty"},
@@ -27,8 +24,34 @@ const VerdictText kVerdicts[] = {
     {"one-file", "one file"},
     {"incomplete", "incomplete"},
 };
+static_assert(std::size(kVerdictTexts) == static_cast<size_t>(Verdict::kCount), "a verdict without its text");
+
+// In the order of FindingCode.
+const CodeText kFindingTexts[] = {
+    {"config-missing", "the configuration file is missing"},
+    {"key-missing", "keys not set, which read as the path \"1\""},
+    {"key-empty", "keys set to nothing, which act on the bare suffix names"},
+    {"too-long", "a path the module passes over, 199 bytes or longer"},
+    {"holding-left", "a holding name left by a pass that was cut off"},
+    {"stuck", "a holding name beside every variant name: nothing moves"},
+    {"no-files", "no name of a group exists"},
+    {"one-file", "only one name of a group exists"},
+    {"incomplete", "a three-way group lacks a variant"},
+    {"duplicate-path", "the same path under two keys of a section"},
+    {"in-both-sections", "the same path in both sections"},
+    {"unread-section", "a section the module never reads"},
+    {"unread-key", "a key the module never reads"},
+    {"unreadable-line", "a line that is neither a section nor a key"},
+};
+static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// "one", "two", "three" ... for small counts.
+std::string CountWord(unsigned count) {
+  static const char* const kWords[] = {"no", "one", "two", "three", "four", "five"};
+  return count < std::size(kWords) ? kWords[count] : std::to_string(count);
+}
 
 // "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<std::string>& items) {
@@ -42,22 +65,22 @@ std::string Listed(const std::vector<std::string>& items) {
 
 // Whether the key of a position is set, set to nothing, or missing (with its file or section), told
 // by asking the profile reader twice with two different defaults: only a missing key gives them back.
-KeyState ReadKeyState(const RenameSequence& sequence, unsigned position) {
+KeyState ReadKeyState(const Pass& pass, unsigned position) {
   char first[kPathBufferSize];
   char second[kPathBufferSize];
   const char* key = PositionKey(position);
-  GetPrivateProfileStringA(sequence.section, key, "\x01", first, sizeof first, kConfigFileName);
-  GetPrivateProfileStringA(sequence.section, key, "\x02", second, sizeof second, kConfigFileName);
+  GetPrivateProfileStringA(pass.section, key, "\x01", first, sizeof first, kConfigFileName);
+  GetPrivateProfileStringA(pass.section, key, "\x02", second, sizeof second, kConfigFileName);
   if (std::strcmp(first, second) != 0) return KeyState::kMissing;
   return first[0] == '\0' ? KeyState::kEmpty : KeyState::kSet;
 }
 
 // The length of the value read for a position, counted in full where the reader cuts it to 199
 // bytes for the module: the reader is asked again with a buffer big enough for any line.
-std::uint64_t ValueLength(const RenameSequence& sequence, unsigned position, const std::string& path) {
+std::uint64_t ValueLength(const Pass& pass, unsigned position, const std::string& path) {
   if (path.size() < kLongestPath + 1) return path.size();
   std::vector<char> value(1 << 16);
-  return GetPrivateProfileStringA(sequence.section, PositionKey(position), "", value.data(),
+  return GetPrivateProfileStringA(pass.section, PositionKey(position), "", value.data(),
                                   static_cast<DWORD>(value.size()), kConfigFileName);
 }
 
@@ -67,10 +90,10 @@ class Checker {
     report_.folder = CurrentFolder();
     std::string bytes;
     report_.configFound = ReadWholeFile(kConfigFileName, bytes);
-    for (const RenameSequence* sequence : {&kSwap2Sequence, &kSwap3Sequence}) ReadSection(*sequence);
+    for (const Pass* pass : kPasses) ReadSection(*pass);
     if (!report_.configFound) ConfigMissing();
     for (SectionReport& section : report_.sections) {
-      for (PositionReport& position : section.positions) CheckPosition(*section.sequence, position);
+      for (PositionReport& position : section.positions) CheckPosition(*section.pass, position);
       if (report_.configFound) {
         UnsetKeys(section, KeyState::kMissing);
         UnsetKeys(section, KeyState::kEmpty);
@@ -89,14 +112,14 @@ class Checker {
   }
 
  private:
-  void ReadSection(const RenameSequence& sequence) {
-    SectionReport section{&sequence, {}};
-    for (const PositionNames& read : ReadPositions(sequence)) {
-      PositionReport position{read.position, ReadKeyState(sequence, read.position), read.names.names[kActiveName], 0,
-                              read.actedOn, {}, "ok", false};
-      position.length = ValueLength(sequence, read.position, position.path);
+  void ReadSection(const Pass& pass) {
+    SectionReport section{&pass, {}};
+    for (const PositionNames& read : ReadPositions(pass)) {
+      PositionReport position{read.position, ReadKeyState(pass, read.position), read.names.names[kActive], 0,
+                              read.actedOn, {}, Verdict::kOk, false};
+      position.length = ValueLength(pass, read.position, position.path);
       if (read.actedOn) {
-        for (VariantName role : NamesUsedBy(sequence)) {
+        for (Role role : RolesOf(pass)) {
           position.names.push_back({role, read.names.names[role], LookUpName(read.names.names[role])});
         }
       }
@@ -107,7 +130,7 @@ class Checker {
 
   PositionReport* Find(const Place& place) {
     for (SectionReport& section : report_.sections) {
-      if (section.sequence != place.sequence) continue;
+      if (section.pass != place.pass) continue;
       for (PositionReport& position : section.positions) {
         if (position.position == place.position) return &position;
       }
@@ -115,7 +138,7 @@ class Checker {
     return nullptr;
   }
 
-  void Add(Level level, const char* code, std::vector<Place> places, unsigned line, const std::string& message) {
+  void Add(Level level, FindingCode code, std::vector<Place> places, unsigned line, const std::string& message) {
     report_.findings.push_back({level, code, std::move(places), line, message});
   }
 
@@ -124,7 +147,7 @@ class Checker {
   static std::vector<std::string> Existing(const PositionReport& position, bool holding = true) {
     std::vector<std::string> names;
     for (const NameReport& name : position.names) {
-      if (name.facts.exists && (holding || name.role != kHoldingName)) names.push_back(Quoted(name.name));
+      if (name.facts.exists && (holding || name.role != kHolding)) names.push_back(Quoted(name.name));
     }
     return names;
   }
@@ -132,7 +155,7 @@ class Checker {
   static std::vector<std::string> Missing(const PositionReport& position) {
     std::vector<std::string> names;
     for (const NameReport& name : position.names) {
-      if (!name.facts.exists && name.role != kHoldingName) names.push_back(Quoted(name.name));
+      if (!name.facts.exists && name.role != kHolding) names.push_back(Quoted(name.name));
     }
     return names;
   }
@@ -140,18 +163,18 @@ class Checker {
   static std::vector<std::string> Variants(const PositionReport& position) {
     std::vector<std::string> names;
     for (const NameReport& name : position.names) {
-      if (name.role != kHoldingName && !name.name.empty()) names.push_back(Quoted(name.name));
+      if (name.role != kHolding && !name.name.empty()) names.push_back(Quoted(name.name));
     }
     return names;
   }
 
   // What the next run of the pass does with the files of one group, from the model of its names.
-  static std::string NextMoves(const RenameSequence& sequence, const PositionReport& position) {
+  static std::string NextMoves(const Pass& pass, const PositionReport& position) {
     NameModel model;
     for (const NameReport& name : position.names) {
       if (name.facts.exists) model.entries.emplace(name.name, name.name);
     }
-    ModelSteps(sequence, position.path, model);
+    ModelSteps(pass, position.path, model);
     std::vector<std::string> moves;
     for (const auto& [name, before] : model.entries) {
       if (name != before) moves.push_back("the file now under " + Quoted(before) + " under " + Quoted(name));
@@ -160,25 +183,39 @@ class Checker {
   }
 
   // Whether a pass that acts on a full group `times` in one run leaves it as it began.
-  static bool EndsAsItBegan(const RenameSequence& sequence, const PositionReport& position, size_t times) {
+  static bool EndsAsItBegan(const Pass& pass, const PositionReport& position, size_t times) {
     NameModel model;
     for (const NameReport& name : position.names) {
-      if (name.role != kHoldingName) model.entries.emplace(name.name, name.name);
+      if (name.role != kHolding) model.entries.emplace(name.name, name.name);
     }
     const NameModel before = model;
-    for (size_t i = 0; i < times; ++i) ModelSteps(sequence, position.path, model);
+    for (size_t i = 0; i < times; ++i) ModelSteps(pass, position.path, model);
     return model.entries == before.entries;
   }
 
-  static std::string EveryNthRun(const RenameSequence& sequence) {
-    return NamesUsedBy(sequence).size() - 1 == 2 ? "every other run" : "every third run";
+  // How often a lone file of a group stands under the active name: once in so many runs as the
+  // group has variant names.
+  static std::string EveryNthRun(const Pass& pass) {
+    static const char* const kOrdinals[] = {"", "", "other", "third", "fourth"};
+    return std::string("every ") + kOrdinals[pass.variantCount] + " run";
+  }
+
+  static const NameReport& Holding(const PositionReport& position) {
+    for (const NameReport& name : position.names) {
+      if (name.role == kHolding) return name;
+    }
+    return position.names.back();
   }
 
   void ConfigMissing() {
     std::vector<std::string> existing;
     std::vector<std::string> all;
+    std::vector<std::string> passes;
     for (const SectionReport& section : report_.sections) {
-      for (const NameReport& name : section.positions.front().names) {
+      const PositionReport& first = section.positions.front();
+      passes.push_back(std::string("at each ") + section.pass->word + " it " + section.pass->verb + " " +
+                       Listed(Variants(first)) + " five times");
+      for (const NameReport& name : first.names) {
         bool seen = false;
         for (const std::string& listed : all) seen = seen || listed == Quoted(name.name);
         if (seen) continue;
@@ -186,29 +223,26 @@ class Checker {
         if (name.facts.exists) existing.push_back(Quoted(name.name));
       }
     }
-    const PositionReport& two = report_.sections[0].positions.front();
-    const PositionReport& three = report_.sections[1].positions.front();
     std::string message = std::string(kConfigFileName) + " is not in " + report_.folder +
-                          ". Without it the module reads every position as the path " + Quoted(kDefaultPath) +
-                          ": at each start it exchanges " + Listed(Variants(two)) + " five times, at each stop it "
-                          "rotates " + Listed(Variants(three)) + " five times, all in the simulator's folder. ";
+                          ". Without it the module reads every position as the path " + Quoted(kDefaultPath) + ": " +
+                          Listed(passes) + ", all in the simulator's folder. ";
     message += existing.empty() ? "None of " + Listed(all) + " exists, so nothing changes. "
                                 : Listed(existing) + (existing.size() == 1 ? " exists" : " exist") +
                                       " and would be renamed. ";
     message += "Put Korvanel.ini into the modules folder, or give the simulator's folder with --folder.";
-    Add(Level::kWarning, "config-missing", {}, 0, message);
+    Add(Level::kWarning, FindingCode::kConfigMissing, {}, 0, message);
   }
 
-  void CheckPosition(const RenameSequence& sequence, PositionReport& position) {
-    const Place place{&sequence, position.position};
+  void CheckPosition(const Pass& pass, PositionReport& position) {
+    const Place place{&pass, position.position};
     if (position.keyState != KeyState::kSet) {
-      position.verdict = position.keyState == KeyState::kMissing ? "not-set" : "empty";
+      position.verdict = position.keyState == KeyState::kMissing ? Verdict::kNotSet : Verdict::kEmpty;
       return;
     }
     if (!position.actedOn) {
-      position.verdict = "too-long";
+      position.verdict = Verdict::kTooLong;
       const std::string length = std::to_string(position.length);
-      Add(Level::kWarning, "too-long", {place}, 0,
+      Add(Level::kWarning, FindingCode::kTooLong, {place}, 0,
           "The path is " + length + " bytes long" +
               (position.length > kLongestPath + 1 ? ", and the module reads only its first 199" : "") +
               ". A path needs room for a suffix in the module's 200-byte buffers, so one of 199 bytes or more is "
@@ -217,35 +251,35 @@ class Checker {
       return;
     }
     const std::string active = Quoted(position.path);
-    const NameReport& holding = position.names.back();
+    const NameReport& holding = Holding(position);
     const size_t variants = position.names.size() - 1;
     const size_t present = Existing(position, false).size();
     if (holding.facts.exists && present == variants) {
-      position.verdict = "stuck";
-      Add(Level::kWarning, "stuck", {place}, 0,
+      position.verdict = Verdict::kStuck;
+      Add(Level::kWarning, FindingCode::kStuck, {place}, 0,
           Quoted(holding.name) + " stands beside every variant name, so no rename can be made for this group: "
-              "nothing moves at any " + PassName(sequence) + " until " + Quoted(holding.name) +
+              "nothing moves at any " + pass.word + " until " + Quoted(holding.name) +
               " is cleared. Look at what it holds, then move it out of the way or delete it.");
     } else if (holding.facts.exists) {
-      position.verdict = "holding-left";
-      Add(Level::kWarning, "holding-left", {place}, 0,
+      position.verdict = Verdict::kHoldingLeft;
+      Add(Level::kWarning, FindingCode::kHoldingLeft, {place}, 0,
           Quoted(holding.name) + " was left by a pass that was cut off (did the simulator stop in the middle of "
-              "one?). Nothing is lost: the next " + PassName(sequence) + " " + NextMoves(sequence, position) + ".");
+              "one?). Nothing is lost: the next " + pass.word + " " + NextMoves(pass, position) + ".");
     } else if (present == 0) {
-      position.verdict = "no-files";
-      Add(Level::kWarning, "no-files", {place}, 0,
+      position.verdict = Verdict::kNoFiles;
+      Add(Level::kWarning, FindingCode::kNoFiles, {place}, 0,
           "None of " + Listed(Variants(position)) + " exists in " + report_.folder +
               ": is the path spelt right? A relative path starts at the simulator's folder.");
     } else if (present == 1 && variants > 1) {
-      position.verdict = "one-file";
-      Add(Level::kWarning, "one-file", {place}, 0,
+      position.verdict = Verdict::kOneFile;
+      Add(Level::kWarning, FindingCode::kOneFile, {place}, 0,
           "Only " + Listed(Existing(position, false)) + " exists, so a file stands under " + active + " only " +
-              EveryNthRun(sequence) + ". Add " + Listed(Missing(position)) + " if the group should always show one.");
+              EveryNthRun(pass) + ". Add " + Listed(Missing(position)) + " if the group should always show one.");
     } else if (present < variants) {
-      position.verdict = "incomplete";
-      Add(Level::kWarning, "incomplete", {place}, 0,
-          Listed(Missing(position)) + " is missing, so no file stands under " + active +
-              " one run in three. Add it if the group should always show one.");
+      position.verdict = Verdict::kIncomplete;
+      Add(Level::kWarning, FindingCode::kIncomplete, {place}, 0,
+          Listed(Missing(position)) + " is missing, so no file stands under " + active + " one run in " +
+              CountWord(pass.variantCount) + ". Add it if the group should always show one.");
     }
   }
 
@@ -256,7 +290,7 @@ class Checker {
     const PositionReport* example = nullptr;
     for (const PositionReport& position : section.positions) {
       if (position.keyState != state) continue;
-      places.push_back({section.sequence, position.position});
+      places.push_back({section.pass, position.position});
       example = &position;
     }
     if (example == nullptr) return;
@@ -265,8 +299,7 @@ class Checker {
     std::string message;
     if (state == KeyState::kMissing) {
       message += std::string("Not set, so the module reads ") + (one ? "it" : "each") + " as the path " +
-                 Quoted(kDefaultPath) + " and at each " + PassName(*section.sequence) + " " +
-                 (section.sequence == &kSwap2Sequence ? "exchanges" : "rotates") + " " +
+                 Quoted(kDefaultPath) + " and at each " + section.pass->word + " " + section.pass->verb + " " +
                  Listed(Variants(*example)) + " in the simulator's folder" + (one ? "" : ", once for each") + ". ";
     } else {
       std::vector<std::string> bare;
@@ -283,7 +316,8 @@ class Checker {
                  (state == KeyState::kMissing ? "Set the keys, or move those files away."
                                               : "Give the keys a path, or delete their lines.");
     }
-    Add(existing.empty() ? Level::kNote : Level::kWarning, state == KeyState::kMissing ? "key-missing" : "key-empty",
+    Add(existing.empty() ? Level::kNote : Level::kWarning,
+        state == KeyState::kMissing ? FindingCode::kKeyMissing : FindingCode::kKeyEmpty,
         places, 0, message);
   }
 
@@ -296,40 +330,51 @@ class Checker {
       for (size_t j = 0; j < positions.size(); ++j) {
         if (positions[j].keyState != KeyState::kSet || !SameName(positions[i].path, positions[j].path)) continue;
         seenBefore = seenBefore || j < i;
-        places.push_back({section.sequence, positions[j].position});
+        places.push_back({section.pass, positions[j].position});
       }
       if (seenBefore || places.size() < 2) continue;
       const std::string times = places.size() == 2 ? "twice" : std::to_string(places.size()) + " times";
-      Add(Level::kWarning, "duplicate-path", places, 0,
+      Add(Level::kWarning, FindingCode::kDuplicatePath, places, 0,
           "These keys name the same path " + Quoted(positions[i].path) + ", so each " +
-              PassName(*section.sequence) + " acts on it " + times +
-              (EndsAsItBegan(*section.sequence, positions[i], places.size()) ? ", which leaves it as it was" : "") +
+              section.pass->word + " acts on it " + times +
+              (EndsAsItBegan(*section.pass, positions[i], places.size()) ? ", which leaves it as it was" : "") +
               ". Keep one of them.");
     }
   }
 
+  // A path in more than one section: each pass acts on it on its own terms, and they share its
+  // holding name.
   void PathInBothSections() {
-    const SectionReport& two = report_.sections[0];
-    const SectionReport& three = report_.sections[1];
-    for (const PositionReport& a : two.positions) {
-      if (a.keyState != KeyState::kSet || !a.actedOn) continue;
-      for (const PositionReport& b : three.positions) {
-        if (b.keyState != KeyState::kSet || !SameName(a.path, b.path)) continue;
-        Add(Level::kWarning, "in-both-sections", {{two.sequence, a.position}, {three.sequence, b.position}}, 0,
-            "Both sections name " + Quoted(a.path) + ": the start exchanges it with " + Quoted(a.names[1].name) +
-                ", the stop rotates it through " + Quoted(b.names[1].name) + " and " + Quoted(b.names[2].name) +
-                ", and the two passes share its holding name " + Quoted(a.names.back().name) +
-                ". List it in one section only.");
-        break;
+    for (size_t one = 0; one < report_.sections.size(); ++one) {
+      for (const PositionReport& a : report_.sections[one].positions) {
+        if (a.keyState != KeyState::kSet || !a.actedOn) continue;
+        std::vector<Place> places{{report_.sections[one].pass, a.position}};
+        std::vector<std::string> acts{std::string("the ") + report_.sections[one].pass->word + " " +
+                                      report_.sections[one].pass->verb + " " + Listed(Variants(a))};
+        for (size_t other = one + 1; other < report_.sections.size(); ++other) {
+          for (const PositionReport& b : report_.sections[other].positions) {
+            if (b.keyState != KeyState::kSet || !SameName(a.path, b.path)) continue;
+            places.push_back({report_.sections[other].pass, b.position});
+            acts.push_back(std::string("the ") + report_.sections[other].pass->word + " " +
+                           report_.sections[other].pass->verb + " " + Listed(Variants(b)));
+            break;
+          }
+        }
+        if (places.size() < 2) continue;
+        std::string both;
+        for (const std::string& act : acts) both += (both.empty() ? "" : ", ") + act;
+        Add(Level::kWarning, FindingCode::kInBothSections, places, 0,
+            "Both sections name " + Quoted(a.path) + ": " + both + ", and the two passes share its holding "
+                "name " + Quoted(Holding(a).name) + ". List it in one section only.");
       }
     }
   }
 
   // Advice for a path under a key the module never reads: which of its keys are free.
-  std::string FreeKeys(const RenameSequence& sequence) const {
+  std::string FreeKeys(const Pass& pass) const {
     std::vector<std::string> free;
     for (const SectionReport& section : report_.sections) {
-      if (section.sequence != &sequence) continue;
+      if (section.pass != &pass) continue;
       for (const PositionReport& position : section.positions) {
         if (position.keyState == KeyState::kMissing) free.push_back(PositionKey(position.position));
       }
@@ -341,28 +386,30 @@ class Checker {
   // What the module never reads: other sections, a section's second appearance, keys other than its
   // five (or a key's second appearance), keys before any section, and lines that are no key at all.
   void CheckLines(const std::vector<ConfigLine>& lines) {
-    const RenameSequence* section = nullptr;  // the section being read, if any
+    const Pass* section = nullptr;  // the pass whose section is being read, if any
     bool inAnySection = false;
-    std::vector<std::pair<const RenameSequence*, unsigned>> sectionsSeen;          // and their lines
+    std::vector<std::pair<const Pass*, unsigned>> sectionsSeen;  // and their lines
+    std::vector<std::string> sectionNames;
+    for (const Pass* pass : kPasses) sectionNames.push_back(std::string("[") + pass->section + "]");
     std::vector<std::pair<std::string, unsigned>> keysSeen;                        // of `section`
     for (const ConfigLine& line : lines) {
       if (line.kind == ConfigLine::kSection) {
         inAnySection = true;
         section = nullptr;
         keysSeen.clear();
-        const RenameSequence* read = nullptr;
-        for (const RenameSequence* sequence : {&kSwap2Sequence, &kSwap3Sequence}) {
-          if (SameConfigName(line.name, sequence->section)) read = sequence;
+        const Pass* read = nullptr;
+        for (const Pass* pass : kPasses) {
+          if (SameConfigName(line.name, pass->section)) read = pass;
         }
         if (read == nullptr) {
-          Add(Level::kWarning, "unread-section", {}, line.number,
-              "The module never reads section [" + line.name + "]; it reads only [PathSwap2] and [PathSwap3].");
+          Add(Level::kWarning, FindingCode::kUnreadSection, {}, line.number,
+              "The module never reads section [" + line.name + "]; it reads only " + Listed(sectionNames) + ".");
           continue;
         }
         unsigned first = 0;
         for (const auto& [seen, seenAt] : sectionsSeen) first = seen == read ? seenAt : first;
         if (first != 0) {
-          Add(Level::kWarning, "unread-section", {}, line.number,
+          Add(Level::kWarning, FindingCode::kUnreadSection, {}, line.number,
               "[" + std::string(read->section) + "] appears a second time; only the first one (line " +
                   std::to_string(first) + ") is read, so the keys below this line are never read. Move them into "
                   "the first.");
@@ -371,9 +418,10 @@ class Checker {
         sectionsSeen.emplace_back(read, line.number);
         section = read;
       } else if (line.kind == ConfigLine::kKey && !inAnySection) {
-        Add(Level::kWarning, "unread-key", {}, line.number,
-            line.name + " stands before any section, so the module never reads it. Put it under [PathSwap2] "
-                             "or [PathSwap3].");
+        std::string under;
+        for (size_t i = 0; i < sectionNames.size(); ++i) under += (i == 0 ? "" : " or ") + sectionNames[i];
+        Add(Level::kWarning, FindingCode::kUnreadKey, {}, line.number,
+            line.name + " stands before any section, so the module never reads it. Put it under " + under + ".");
       } else if (line.kind == ConfigLine::kKey && section != nullptr) {
         bool known = false;
         for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
@@ -382,18 +430,18 @@ class Checker {
         unsigned first = 0;
         for (const auto& [seen, seenAt] : keysSeen) first = SameConfigName(seen, line.name) ? seenAt : first;
         if (!known) {
-          Add(Level::kWarning, "unread-key", {}, line.number,
+          Add(Level::kWarning, FindingCode::kUnreadKey, {}, line.number,
               "The module never reads " + line.name + " of [" + section->section +
                   "]: it reads only DynamicScenery1 to DynamicScenery5. " + FreeKeys(*section));
         } else if (first != 0) {
-          Add(Level::kWarning, "unread-key", {}, line.number,
+          Add(Level::kWarning, FindingCode::kUnreadKey, {}, line.number,
               line.name + " appears a second time in [" + section->section + "]; only the first one (line " +
                   std::to_string(first) + ") is read.");
         } else {
           keysSeen.emplace_back(line.name, line.number);
         }
       } else if (line.kind == ConfigLine::kUnreadable) {
-        Add(Level::kWarning, "unreadable-line", {}, line.number,
+        Add(Level::kWarning, FindingCode::kUnreadableLine, {}, line.number,
             Quoted(line.text) + " is neither a [section] nor a key=value line, so the module never reads it.");
       }
     }
@@ -412,9 +460,5 @@ unsigned CheckReport::Count(Level level) const {
 
 CheckReport CheckConfiguration() { return Checker().Run(); }
 
-const char* VerdictWords(const char* verdict) {
-  for (const VerdictText& text : kVerdicts) {
-    if (std::strcmp(text.code, verdict) == 0) return text.words;
-  }
-  return verdict;
-}
+const CodeText& TextOf(Verdict verdict) { return kVerdictTexts[static_cast<size_t>(verdict)]; }
+const CodeText& TextOf(FindingCode code) { return kFindingTexts[static_cast<size_t>(code)]; }

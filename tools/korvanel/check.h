@@ -6,29 +6,55 @@
 #include <string>
 #include <vector>
 
-#include "rename_steps.h"
+#include "pass.h"
 #include "system.h"
 
 enum class KeyState { kSet, kEmpty, kMissing };
+
+// A stable code for scripts and a few words for people; every list of codes (the help of `check`
+// among them) is made from the tables of these.
+struct CodeText {
+  const char* code;
+  const char* words;
+};
+
+// What `check` says of one position. kCount is no verdict: it counts them.
+enum class Verdict { kOk, kNotSet, kEmpty, kTooLong, kHoldingLeft, kStuck, kNoFiles, kOneFile, kIncomplete, kCount };
+const CodeText& TextOf(Verdict verdict);
+
+// What a finding is about. kCount is no code: it counts them.
+enum class FindingCode {
+  kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kHoldingLeft, kStuck, kNoFiles, kOneFile, kIncomplete,
+  kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kCount,
+};
+const CodeText& TextOf(FindingCode code);
+
+// Every code of `Code` (Verdict or FindingCode), in the order of the enum.
+template <class Code>
+std::vector<CodeText> AllCodes() {
+  std::vector<CodeText> codes;
+  for (unsigned i = 0; i < static_cast<unsigned>(Code::kCount); ++i) codes.push_back(TextOf(static_cast<Code>(i)));
+  return codes;
+}
 
 // A warning needs attention (and makes `check` exit with 1); a note only tells.
 enum class Level { kWarning, kNote };
 
 struct Place {
-  const RenameSequence* sequence;
+  const Pass* pass;
   unsigned position;
 };
 
 struct Finding {
   Level level;
-  const char* code;  // stable, for scripts: see the help of `check`
+  FindingCode code;
   std::vector<Place> places;
   unsigned line;     // of the configuration file, for a finding about one line; else 0
   std::string message;
 };
 
 struct NameReport {
-  VariantName role;
+  Role role;
   std::string name;
   NameFacts facts;
 };
@@ -40,12 +66,12 @@ struct PositionReport {
   std::uint64_t length;      // of the value in the file, which may be longer than the path read
   bool actedOn;              // false: the module passes over the position
   std::vector<NameReport> names;  // the names the pass renames; none when passed over
-  const char* verdict;       // stable code: see the help of `check`
+  Verdict verdict;
   bool needsAttention;       // a warning is about this position
 };
 
 struct SectionReport {
-  const RenameSequence* sequence;
+  const Pass* pass;
   std::vector<PositionReport> positions;
 };
 
@@ -60,6 +86,3 @@ struct CheckReport {
 
 // Checks the configuration in the current folder (the simulator's folder).
 CheckReport CheckConfiguration();
-
-// A few words on a verdict, for people.
-const char* VerdictWords(const char* verdict);

@@ -2,7 +2,7 @@
 
 #include "system.h"
 
-std::vector<PositionNames> ReadPositions(const RenameSequence& sequence) {
+std::vector<PositionNames> ReadPositions(const Pass& pass) {
   struct Reader {
     std::vector<PositionNames> positions;
     void Position(unsigned position, const VariantNames& names, bool actedOn) {
@@ -10,39 +10,26 @@ std::vector<PositionNames> ReadPositions(const RenameSequence& sequence) {
     }
     void Rename(const RenameStep&, const char*, const char*) {}
   } reader;
-  RunSequence(sequence, reader);
+  RunSequence(pass, reader);
   return reader.positions;
 }
 
-std::vector<VariantName> NamesUsedBy(const RenameSequence& sequence) {
-  std::vector<VariantName> used;
-  for (unsigned name = kActiveName; name < kVariantNameCount; ++name) {
-    for (unsigned i = 0; i < sequence.stepCount; ++i) {
-      if (sequence.steps[i].from == name || sequence.steps[i].to == name) {
-        used.push_back(static_cast<VariantName>(name));
-        break;
-      }
-    }
-  }
-  return used;
+const char* RoleName(Role role) {
+  static const char* const kNames[kRoleCount] = {"active", "second", "third", "holding"};
+  return kNames[role];
 }
 
-const char* RoleName(VariantName name) {
-  switch (name) {
-    case kActiveName: return "active";
-    case kSecondName: return "second";
-    case kThirdName: return "third";
-    case kHoldingName: return "holding";
+const Pass* PassNamed(const std::string& word) {
+  for (const Pass* pass : kPasses) {
+    if (word == pass->word) return pass;
   }
-  return "";
+  return nullptr;
 }
-
-const char* PassName(const RenameSequence& sequence) { return &sequence == &kSwap2Sequence ? "start" : "stop"; }
 
 NameModel LoadNamesFromDisk() {
   NameModel model;
-  for (const RenameSequence* sequence : {&kSwap2Sequence, &kSwap3Sequence}) {
-    for (const PositionNames& position : ReadPositions(*sequence)) {
+  for (const Pass* pass : kPasses) {
+    for (const PositionNames& position : ReadPositions(*pass)) {
       if (!position.actedOn) continue;
       for (const char* name : position.names.names) {
         if (LookUpName(name).exists) model.entries.emplace(name, name);
@@ -52,7 +39,7 @@ NameModel LoadNamesFromDisk() {
   return model;
 }
 
-std::vector<Group> GroupsActedOn(const RenameSequence& sequence, const std::vector<ModelledPosition>& positions) {
+std::vector<Group> GroupsActedOn(const Pass& pass, const std::vector<ModelledPosition>& positions) {
   std::vector<Group> groups;
   for (const ModelledPosition& position : positions) {
     if (!position.actedOn) continue;
@@ -65,7 +52,7 @@ std::vector<Group> GroupsActedOn(const RenameSequence& sequence, const std::vect
       continue;
     }
     Group group{{position.position}, position.path, {}};
-    for (VariantName name : NamesUsedBy(sequence)) group.names.emplace_back(name, VariantNameOf(position.path, name));
+    for (Role role : RolesOf(pass)) group.names.emplace_back(role, VariantNameOf(position.path, role));
     groups.push_back(group);
   }
   return groups;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "name_model.h"
-#include "rename_steps.h"
+#include "pass.h"
 
 struct PositionNames {
   unsigned position;
@@ -13,27 +13,30 @@ struct PositionNames {
   VariantNames names;
 };
 
-// The five positions of `sequence`, read by the pass's own loop (which here renames nothing).
-std::vector<PositionNames> ReadPositions(const RenameSequence& sequence);
-
-// The variant names that the steps of `sequence` rename from or to, in the order active, second,
-// third, holding.
-std::vector<VariantName> NamesUsedBy(const RenameSequence& sequence);
+// The five positions of `pass`, read by the pass's own loop (which here renames nothing).
+std::vector<PositionNames> ReadPositions(const Pass& pass);
 
 // "active", "second", "third" or "holding".
-const char* RoleName(VariantName name);
+const char* RoleName(Role role);
 
-// "start" for the two-way pass, "stop" for the three-way one: when the simulator runs it.
-const char* PassName(const RenameSequence& sequence);
+// The pass whose word is `word` ("start" or "stop"); null for any other word.
+const Pass* PassNamed(const std::string& word);
 
-// Every name of both sections that exists on disk now, each labelled with itself, so that after a
+// Every name of both passes that exists on disk now, each labelled with itself, so that after a
 // pass the label tells under which name a file stood before it.
 NameModel LoadNamesFromDisk();
+
+// A position as a pass took it: the path it read, and whether it acted on it.
+struct ModelledPosition {
+  unsigned position;
+  std::string path;
+  bool actedOn;  // false: the path was too long and the position was passed over
+};
 
 // The groups that a pass acted on, each once however many positions name it, with its names.
 struct Group {
   std::vector<unsigned> positions;
   std::string path;
-  std::vector<std::pair<VariantName, std::string>> names;
+  std::vector<std::pair<Role, std::string>> names;
 };
-std::vector<Group> GroupsActedOn(const RenameSequence& sequence, const std::vector<ModelledPosition>& positions);
+std::vector<Group> GroupsActedOn(const Pass& pass, const std::vector<ModelledPosition>& positions);

@@ -8,8 +8,8 @@
 #include "check.h"
 #include "output.h"
 #include "pass_report.h"
+#include "pass.h"
 #include "render.h"
-#include "rename_steps.h"
 #include "system.h"
 
 namespace {
@@ -29,17 +29,9 @@ With --json, one object on standard output (UTF-8; names as the module reads the
       names: [{role: "active"|"second"|"third"|"holding", name, exists,
                kind: "file"|"folder"|null, size (bytes)|null, modified (UTC, ISO 8601)|null}]}]}],
   findings: [{level: "warning"|"note", code, places: [{section, position}], line|null, message}],
-  warnings, notes, status (the exit status).
-Verdicts: ok, not-set, empty, too-long, holding-left, stuck, no-files, one-file, incomplete.
-Finding codes: config-missing, key-missing, key-empty, too-long, holding-left, stuck, no-files,
-  one-file, incomplete, duplicate-path, in-both-sections, unread-section, unread-key,
-  unreadable-line.)";
+  warnings, notes, status (the exit status).)";
 
 const char kPassHelp[] = R"(
-start: the pass the module runs when the simulator starts ([PathSwap2], each file trades places
-       with its second variant); stop: the one it runs when the simulator stops ([PathSwap3], each
-       file rotates through its second and third variants).
-
 Exit status: 0 when the pass was planned or run, 1 when the system refused a rename of a run (a file
 in use, access denied), 2 when it could not run.
 
@@ -65,7 +57,31 @@ void AddCommonOptions(CLI::App& command, Options& options) {
   command.add_flag("--json", options.json, "Print one JSON object instead of tables");
 }
 
-const RenameSequence& SequenceOf(const std::string& pass) { return pass == "start" ? kSwap2Sequence : kSwap3Sequence; }
+// "  code   words" for each code, a line each, under `heading`.
+template <class Code>
+std::string CodeLines(const char* heading) {
+  std::string lines = std::string("\n") + heading + ":\n";
+  for (const CodeText& text : AllCodes<Code>()) {
+    lines += "  " + std::string(text.code) + std::string(18 - std::string(text.code).size(), ' ') + text.words + "\n";
+  }
+  return lines;
+}
+
+// What each pass word means, from the pass records, for the help of `plan` and `run`.
+std::string PassLines() {
+  std::string lines = "\n";
+  for (const Pass* pass : kPasses) {
+    lines += std::string(pass->word) + ": the pass the module runs when the simulator " + pass->word + "s ([" +
+             pass->section + "]: " + pass->description + ").\n";
+  }
+  return lines;
+}
+
+std::vector<std::string> PassWords() {
+  std::vector<std::string> words;
+  for (const Pass* pass : kPasses) words.push_back(pass->word);
+  return words;
+}
 
 }  // namespace
 
@@ -79,13 +95,13 @@ int main(int argc, char** argv) {
   CLI::App* check = app.add_subcommand("check", "Check the configuration against the files on disk");
   CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
   CLI::App* run = app.add_subcommand("run", "Run the start or stop pass now, and show each rename and its result");
-  check->footer(kCheckHelp);
+  check->footer(kCheckHelp + CodeLines<Verdict>("Verdicts") + CodeLines<FindingCode>("Finding codes"));
   // The common options go before the command or after it: `korvanel -C FOLDER check` and
   // `korvanel check -C FOLDER` are the same.
   for (CLI::App* command : {&app, check, plan, run}) AddCommonOptions(*command, options);
   for (CLI::App* command : {plan, run}) {
-    command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember({"start", "stop"}));
-    command->footer(kPassHelp);
+    command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember(PassWords()));
+    command->footer(PassLines() + kPassHelp);
   }
   try {
     app.parse(argc, argv);
@@ -110,8 +126,8 @@ int main(int argc, char** argv) {
     options.json ? PrintCheckJson(report, std::cout) : PrintCheck(report, std::cout, colour);
     return report.Count(Level::kWarning) == 0 ? 0 : 1;
   }
-  const RenameSequence& sequence = SequenceOf(options.pass);
-  const PassReport report = *plan ? PlanPass(sequence) : RunPass(sequence);
+  const Pass& pass = *PassNamed(options.pass);
+  const PassReport report = *plan ? PlanPass(pass) : RunPass(pass);
   options.json ? PrintPassJson(report, folder, std::cout) : PrintPass(report, folder, std::cout, colour);
   return report.Status();
 }

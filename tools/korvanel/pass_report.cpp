@@ -1,6 +1,5 @@
 #include "pass_report.h"
 
-#include "groups.h"
 #include "platform_api.h"
 #include "system.h"
 
@@ -15,50 +14,59 @@ RenameOutcome WhyNotRenamed(const char* from, const char* to) {
   return RenameOutcome::kRefused;
 }
 
-// Renames on disk with the platform's call, as the module's passes do, and notes each result.
-struct DiskRenames {
+// Follows the pass's loop, noting each position; `Rename` is the visitor's own.
+struct Recorder {
   PassReport& report;
   unsigned position = 0;
 
   void Position(unsigned at, const VariantNames& names, bool actedOn) {
     position = at;
-    report.pass.positions.push_back({at, names.names[kActiveName], actedOn});
+    report.positions.push_back({at, names.names[kActive], actedOn});
   }
+};
+
+// Renames in the model, as a plan.
+struct ModelRenames : Recorder {
   void Rename(const RenameStep& step, const char* from, const char* to) {
-    RenameOutcome outcome = RenameOutcome::kRenamed;
-    std::string refusal;
+    report.renames.push_back({position, step, from, to, report.after.Rename(from, to), ""});
+  }
+};
+
+// Renames on disk with the platform's call, as the module's passes do, and notes each result.
+struct DiskRenames : Recorder {
+  void Rename(const RenameStep& step, const char* from, const char* to) {
+    ModelledRename rename{position, step, from, to, RenameOutcome::kRenamed, ""};
     if (MoveFileA(from, to)) {
       // The label follows the file; one that appeared since the pass began is labelled by its name.
       if (report.after.Rename(from, to) != RenameOutcome::kRenamed) report.after.entries[to] = from;
     } else {
-      refusal = LastSystemError();
-      outcome = WhyNotRenamed(from, to);
-      if (outcome != RenameOutcome::kRefused) refusal.clear();
+      const std::string refusal = LastSystemError();
+      rename.outcome = WhyNotRenamed(from, to);
+      if (rename.outcome == RenameOutcome::kRefused) rename.refusal = refusal;
     }
-    report.pass.renames.push_back({position, step, from, to, outcome});
-    report.refusals.push_back(refusal);
+    report.renames.push_back(rename);
   }
 };
 
 }  // namespace
 
 int PassReport::Status() const {
-  for (const ModelledRename& rename : pass.renames) {
+  for (const ModelledRename& rename : renames) {
     if (rename.outcome == RenameOutcome::kRefused) return 1;
   }
   return 0;
 }
 
-PassReport PlanPass(const RenameSequence& sequence) {
-  PassReport report{&sequence, false, {}, {}, LoadNamesFromDisk()};
-  report.pass = ModelPass(sequence, report.after);
-  report.refusals.resize(report.pass.renames.size());
+PassReport PlanPass(const Pass& pass) {
+  PassReport report{&pass, false, {}, {}, LoadNamesFromDisk()};
+  ModelRenames model{{report}};
+  RunSequence(pass, model);
   return report;
 }
 
-PassReport RunPass(const RenameSequence& sequence) {
-  PassReport report{&sequence, true, {}, {}, LoadNamesFromDisk()};
-  DiskRenames disk{report};
-  RunSequence(sequence, disk);
+PassReport RunPass(const Pass& pass) {
+  PassReport report{&pass, true, {}, {}, LoadNamesFromDisk()};
+  DiskRenames disk{{report}};
+  RunSequence(pass, disk);
   return report;
 }

@@ -1,18 +1,28 @@
 // `plan` and `run`: a pass applied to the model of the names on disk, or run on the disk itself,
-// both through the module's own loop and step tables.
+// both through the module's own loop and the pass record's steps.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "groups.h"
 #include "name_model.h"
-#include "rename_steps.h"
+#include "pass.h"
+
+struct ModelledRename {
+  unsigned position;
+  RenameStep step;
+  std::string from;
+  std::string to;
+  RenameOutcome outcome;
+  std::string refusal;  // the system's words, for a rename on disk that it refused
+};
 
 struct PassReport {
-  const RenameSequence* sequence;
+  const Pass* pass;
   bool ran;  // true for a run on disk, false for a plan
-  ModelledPass pass;
-  std::vector<std::string> refusals;  // for each rename, the system's words when it refused it
+  std::vector<ModelledPosition> positions;
+  std::vector<ModelledRename> renames;
   NameModel after;  // what stands under each name after the pass, labelled with its name before
 
   // 1 when the system refused a rename of a run (a file in use, access denied), else 0.
@@ -20,7 +30,7 @@ struct PassReport {
 };
 
 // The renames that the pass would make now, in order, and the layout after; changes nothing.
-PassReport PlanPass(const RenameSequence& sequence);
+PassReport PlanPass(const Pass& pass);
 
 // Runs the pass now, as the module does, recording the result of each rename.
-PassReport RunPass(const RenameSequence& sequence);
+PassReport RunPass(const Pass& pass);

@@ -9,11 +9,6 @@
 
 namespace {
 
-const char* Describe(const RenameSequence& sequence) {
-  return &sequence == &kSwap2Sequence ? "every file trades places with its second variant"
-                                      : "every file rotates: third to active, active to second, second to third";
-}
-
 const char* KeyStateCode(KeyState state) {
   switch (state) {
     case KeyState::kSet: return "set";
@@ -61,15 +56,15 @@ Colour OutcomeColour(RenameOutcome outcome) {
 std::string Where(const Finding& finding) {
   if (finding.line != 0) return "Line " + std::to_string(finding.line);
   std::string where;
-  const RenameSequence* section = nullptr;
+  const Pass* section = nullptr;
   for (size_t i = 0; i < finding.places.size(); ++i) {
     const Place& place = finding.places[i];
-    if (place.sequence != section) {
+    if (place.pass != section) {
       if (section != nullptr) where += ", ";
-      where += "[" + std::string(place.sequence->section) + "] ";
-      section = place.sequence;
+      where += "[" + std::string(place.pass->section) + "] ";
+      section = place.pass;
     } else {
-      where += i + 1 < finding.places.size() && finding.places[i + 1].sequence == section ? ", " : " and ";
+      where += i + 1 < finding.places.size() && finding.places[i + 1].pass == section ? ", " : " and ";
     }
     where += PositionKey(place.position);
   }
@@ -121,16 +116,16 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
       << "Configuration:    " << kConfigFileName << (report.configFound ? "" : " (not found)") << '\n';
   for (const SectionReport& section : report.sections) {
     out << '\n'
-        << Paint(std::string("[") + section.sequence->section + "]", Colour::kHeading, colour) << ", read at each "
-        << PassName(*section.sequence) << ": " << Describe(*section.sequence) << '\n';
+        << Paint(std::string("[") + section.pass->section + "]", Colour::kHeading, colour) << ", read at each "
+        << section.pass->word << ": " << section.pass->description << '\n';
     Table table;
     table.Add({{"Key"}, {"Verdict"}, {"Role"}, {"Name"}, {"Size", Colour::kPlain, true}, {"Modified"}});
     for (const PositionReport& position : section.positions) {
       const Colour verdictColour = position.needsAttention              ? Colour::kWarning
-                                   : std::string(position.verdict) == "ok" ? Colour::kGood
+                                   : position.verdict == Verdict::kOk ? Colour::kGood
                                                                            : Colour::kFaint;
       Table::Cell key{PositionKey(position.position)};
-      Table::Cell verdict{VerdictWords(position.verdict), verdictColour};
+      Table::Cell verdict{TextOf(position.verdict).words, verdictColour};
       bool anyExists = false;
       for (const NameReport& name : position.names) anyExists = anyExists || name.facts.exists;
       if (!position.actedOn) {
@@ -201,14 +196,14 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out) {
           {"path", JsonText(position.path)},
           {"length", position.length},
           {"acted_on", position.actedOn},
-          {"verdict", position.verdict},
+          {"verdict", TextOf(position.verdict).code},
           {"needs_attention", position.needsAttention},
           {"names", names},
       });
     }
     sections.push_back({
-        {"section", section.sequence->section},
-        {"pass", PassName(*section.sequence)},
+        {"section", section.pass->section},
+        {"pass", section.pass->word},
         {"positions", positions},
     });
   }
@@ -216,11 +211,11 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out) {
   for (const Finding& finding : report.findings) {
     Json places = Json::array();
     for (const Place& place : finding.places) {
-      places.push_back({{"section", place.sequence->section}, {"position", place.position}});
+      places.push_back({{"section", place.pass->section}, {"position", place.position}});
     }
     findings.push_back({
         {"level", finding.level == Level::kWarning ? "warning" : "note"},
-        {"code", finding.code},
+        {"code", TextOf(finding.code).code},
         {"places", places},
         {"line", finding.line != 0 ? Json(finding.line) : Json()},
         {"message", JsonText(finding.message)},
@@ -241,20 +236,20 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out) {
 }
 
 void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour) {
-  const RenameSequence& sequence = *report.sequence;
-  const std::string pass = PassName(sequence);
-  out << Paint((report.ran ? "Ran the " + pass + " now" : "Plan of the next " + pass) + ": [" + sequence.section +
+  const Pass& record = *report.pass;
+  const std::string pass = record.word;
+  out << Paint((report.ran ? "Ran the " + pass + " now" : "Plan of the next " + pass) + ": [" + record.section +
                    "] of " + kConfigFileName,
                Colour::kHeading, colour)
       << '\n'
       << "Simulator folder: " << Printable(folder) << '\n'
-      << "At each " << pass << ", " << Describe(sequence) << "."
+      << "At each " << pass << ", " << record.description << "."
       << (report.ran ? "" : " Nothing is changed on disk.") << "\n\n";
 
   Table renames;
   renames.Add({{"Key"}, {"Step"}, {"From"}, {"To"}, {report.ran ? "Result" : "Outcome"}});
   unsigned made = 0;
-  for (const ModelledPosition& position : report.pass.positions) {
+  for (const ModelledPosition& position : report.positions) {
     if (!position.actedOn) {
       renames.Add({{PositionKey(position.position)}, {""}, {Shortened(position.path, position.path.size())},
                    {""}, {"passed over: the path is 199 bytes or longer", Colour::kWarning}});
@@ -262,12 +257,12 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
     }
     std::string key = PositionKey(position.position);
     unsigned step = 0;
-    for (size_t i = 0; i < report.pass.renames.size(); ++i) {
-      const ModelledRename& rename = report.pass.renames[i];
+    for (size_t i = 0; i < report.renames.size(); ++i) {
+      const ModelledRename& rename = report.renames[i];
       if (rename.position != position.position) continue;
       const bool renamed = rename.outcome == RenameOutcome::kRenamed;
       made += renamed;
-      const std::string reason = Reason(rename.outcome, report.refusals[i]);
+      const std::string reason = Reason(rename.outcome, rename.refusal);
       const std::string outcome = report.ran ? (renamed ? "renamed" : "failed: " + reason)
                                              : (renamed ? "will succeed" : "will fail: " + reason);
       renames.Add({{key}, {std::to_string(++step), Colour::kPlain, true}, {rename.from.empty() ? "(empty)" : rename.from},
@@ -280,7 +275,7 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
   out << '\n' << (report.ran ? "Layout now:" : "Layout after the " + pass + ":") << '\n';
   Table layout;
   layout.Add({{"Key"}, {"Name"}, {"Holds"}});
-  for (const Group& group : GroupsActedOn(sequence, report.pass.positions)) {
+  for (const Group& group : GroupsActedOn(record, report.positions)) {
     // "DynamicScenery3, 4, 5" for a path that several positions name.
     std::string keys;
     for (unsigned position : group.positions) {
@@ -307,14 +302,14 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
   }
   layout.Print(out, "  ", colour);
   out << '\n'
-      << Plural(made, "rename", "renames") << " of " << report.pass.renames.size()
+      << Plural(made, "rename", "renames") << " of " << report.renames.size()
       << (report.ran ? " made." : " will succeed.") << '\n';
 }
 
 void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out) {
-  const RenameSequence& sequence = *report.sequence;
+  const Pass& pass = *report.pass;
   Json positions = Json::array();
-  for (const ModelledPosition& position : report.pass.positions) {
+  for (const ModelledPosition& position : report.positions) {
     positions.push_back({
         {"position", position.position},
         {"key", PositionKey(position.position)},
@@ -325,8 +320,8 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
   Json renames = Json::array();
   unsigned step = 0;
   unsigned position = 0;
-  for (size_t i = 0; i < report.pass.renames.size(); ++i) {
-    const ModelledRename& rename = report.pass.renames[i];
+  for (size_t i = 0; i < report.renames.size(); ++i) {
+    const ModelledRename& rename = report.renames[i];
     step = rename.position == position ? step + 1 : 1;
     position = rename.position;
     const bool renamed = rename.outcome == RenameOutcome::kRenamed;
@@ -339,11 +334,11 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
         {"to", JsonText(rename.to)},
         {"outcome", OutcomeCode(rename.outcome)},
         {"succeeded", renamed},
-        {"reason", renamed ? Json() : JsonText(Reason(rename.outcome, report.refusals[i]))},
+        {"reason", renamed ? Json() : JsonText(Reason(rename.outcome, rename.refusal))},
     });
   }
   Json after = Json::array();
-  for (const Group& group : GroupsActedOn(sequence, report.pass.positions)) {
+  for (const Group& group : GroupsActedOn(pass, report.positions)) {
     Json names = Json::array();
     for (const auto& [role, name] : group.names) {
       const auto entry = report.after.entries.find(name);
@@ -360,8 +355,8 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
   PrintJson(
       Json{
           {"command", report.ran ? "run" : "plan"},
-          {"pass", PassName(sequence)},
-          {"section", sequence.section},
+          {"pass", pass.word},
+          {"section", pass.section},
           {"folder", JsonText(folder)},
           {"positions", positions},
           {"renames", renames},

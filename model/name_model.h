@@ -1,4 +1,4 @@
-// A model of which names exist on disk, on which the rename steps run exactly as they do on the
+// A model of which names exist on disk, on which a pass's rename steps run exactly as they do on the
 // disk itself. The companion previews a pass with it; the tests hold it against the real renames.
 // Not part of the module: it uses the standard library freely.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rename_steps.h"
+#include "pass.h"
 
 enum class RenameOutcome {
   kRenamed,
@@ -17,9 +17,6 @@ enum class RenameOutcome {
   kRefused,        // the system refused it for another reason (a file in use, access denied); only
                    // a rename on disk has this outcome, the model never does
 };
-
-// A few words on why a rename has the outcome it has, for people.
-const char* DescribeOutcome(RenameOutcome outcome);
 
 // Orders names as the platform's file system tells them apart: a backslash and a slash are one
 // separator everywhere (our stand-ins read the one as the other), and on Windows letter case does
@@ -42,32 +39,12 @@ class NameModel {
   RenameOutcome Rename(const std::string& from, const std::string& to);
 };
 
-struct ModelledRename {
-  unsigned position;
-  RenameStep step;
-  std::string from;
-  std::string to;
-  RenameOutcome outcome;
-};
+// The name of `path` in `role`, built as the passes build it; empty for a path too long to have one.
+std::string VariantNameOf(const std::string& path, Role role);
 
-struct ModelledPosition {
-  unsigned position;
-  std::string path;
-  bool actedOn;  // false: the path was too long and the position was passed over
-};
+// The roles whose names the steps of `pass` rename from or to, in the order active, second, third,
+// holding.
+std::vector<Role> RolesOf(const Pass& pass);
 
-struct ModelledPass {
-  std::vector<ModelledPosition> positions;
-  std::vector<ModelledRename> renames;
-};
-
-// The variant name `name` of `path`, built as the passes build it; empty for a path too long to
-// have one.
-std::string VariantNameOf(const std::string& path, VariantName name);
-
-// Runs the renames of `sequence` for one `path` (position 0) against `model`.
-std::vector<ModelledRename> ModelSteps(const RenameSequence& sequence, const std::string& path, NameModel& model);
-
-// Runs a whole pass against `model`, reading the configuration from the current folder as the
-// module does.
-ModelledPass ModelPass(const RenameSequence& sequence, NameModel& model);
+// Makes the first `stepCount` renames of `pass` (all, by default) for one `path` in `model`.
+void ModelSteps(const Pass& pass, const std::string& path, NameModel& model, unsigned stepCount = ~0u);

@@ -1,0 +1,54 @@
+#include "pass.h"
+
+#include "passes.h"
+
+namespace {
+
+const RenameStep kStartSteps[] = {
+    {kActive, kHolding},
+    {kSecond, kActive},
+    {kHolding, kSecond},
+};
+
+const RenameStep kStopSteps[] = {
+    {kActive, kHolding},
+    {kThird, kActive},
+    {kSecond, kThird},
+    {kHolding, kSecond},
+};
+
+}  // namespace
+
+const Pass kStartPass = {
+    "PathSwap2", "start", "every file trades places with its second variant", "exchanges",
+    kStartSteps, sizeof kStartSteps / sizeof kStartSteps[0], 2, PathSwap2Pass,
+};
+const Pass kStopPass = {
+    "PathSwap3", "stop", "every file rotates: third to active, active to second, second to third",
+    "rotates", kStopSteps, sizeof kStopSteps / sizeof kStopSteps[0], 3, PathSwap3Pass,
+};
+const Pass* const kPasses[2] = {&kStartPass, &kStopPass};
+
+char RoleSuffix(Role role) {
+  switch (role) {
+    case kSecond: return '2';
+    case kThird: return '3';
+    case kHolding: return 'x';
+    case kActive: break;
+  }
+  return '\0';
+}
+
+bool BuildVariantNames(VariantNames& names) {
+  const char* path = names.names[kActive];
+  unsigned length = 0;
+  while (length < kPathBufferSize && path[length] != '\0') ++length;
+  if (length > kLongestPath) return false;
+  for (unsigned role = kSecond; role < kRoleCount; ++role) {
+    char* out = names.names[role];
+    for (unsigned i = 0; i < length; ++i) out[i] = path[i];
+    out[length] = RoleSuffix(static_cast<Role>(role));
+    out[length + 1] = '\0';
+  }
+  return true;
+}
