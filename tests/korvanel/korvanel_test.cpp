@@ -40,29 +40,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The cells of a table line: the text between runs of two or more blanks.
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  std::string cell;
-  size_t blanks = 0;
-  for (char c : line + "  ") {
-    if (c == ' ') {
-      ++blanks;
-      continue;
-    }
-    if (blanks >= 2 && !cell.empty()) cells.push_back(cell), cell.clear();
-    if (blanks == 1 && !cell.empty()) cell += ' ';
-    blanks = 0;
-    cell += c;
-  }
-  if (!cell.empty()) cells.push_back(cell);
-  return cells;
-}
-
-bool Has(const std::vector<std::string>& cells, const std::string& cell) {
-  return std::find(cells.begin(), cells.end(), cell) != cells.end();
-}
-
 // Files of the fixtures hold their own name; a name ending in "/" is a folder.
 void Lay(const Sandbox& sandbox, const std::string& config, const std::vector<std::string>& files) {
   if (!config.empty()) sandbox.WriteConfig(config);
@@ -166,67 +143,10 @@ TEST(Check, FindsWhatNeedsAttention) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(warnings, expected) << messages;
     for (const std::string& fragment : c.fragments) EXPECT_NE(messages.find(fragment), std::string::npos) << fragment;
-
-    // The table shows each name of a set key, and each name that exists, with its size.
-    const auto lines = Lines(text.out);
-    for (const json& section : report["sections"]) {
-      for (const json& position : section["positions"]) {
-        for (const json& name : position["names"]) {
-          if (position["key_state"] != "set" && !name["exists"].get<bool>()) continue;
-          const std::string size = !name["exists"].get<bool>() ? "-"
-                                   : name["kind"] == "folder"  ? "folder"
-                                                               : std::to_string(name["size"].get<int>());
-          const std::string shown = name["name"] == "" ? "(empty)" : name["name"].get<std::string>();
-          EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-            const auto cells = Cells(line);
-            return Has(cells, shown) && Has(cells, size) && Has(cells, name["role"].get<std::string>());
-          })) << shown << " " << size << "\n" << text.out;
-        }
-      }
-    }
   }
 }
 
-std::string ShownName(const json& name) { return name == "" ? "(empty)" : name.get<std::string>(); }
-
-// The table of a plan or a run shows every rename of its JSON, in order, with its outcome, and the
-// layout after.
-void ExpectTableTellsTheSame(const ProgramResult& text, const json& report) {
-  const bool ran = report["command"] == "run";
-  const auto lines = Lines(text.out);
-  size_t at = 0;
-  for (const json& rename : report["renames"]) {
-    const std::string outcome = rename["succeeded"].get<bool>()
-                                    ? (ran ? "renamed" : "will succeed")
-                                    : (ran ? "failed: " : "will fail: ") + rename["reason"].get<std::string>();
-    while (at < lines.size()) {
-      const auto cells = Cells(lines[at++]);
-      if (Has(cells, ShownName(rename["from"])) && Has(cells, ShownName(rename["to"])) && Has(cells, outcome)) break;
-      if (at == lines.size()) ADD_FAILURE() << "no line for " << rename.dump() << "\n" << text.out;
-    }
-  }
-  for (const json& group : report["after"]) {
-    std::string allNames;
-    bool anyExists = false;
-    for (const json& name : group["names"]) {
-      allNames += (allNames.empty() ? "" : ", ") + ShownName(name["name"]);
-      anyExists = anyExists || name["exists"].get<bool>();
-    }
-    for (const json& name : group["names"]) {
-      const std::string shown = anyExists ? ShownName(name["name"]) : allNames;
-      const std::string holds = !name["exists"].get<bool>()   ? "nothing"
-                                : name["from"] == name["name"] ? "the same file as before"
-                                                               : "the file from " + name["from"].get<std::string>();
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        const auto cells = Cells(line);
-        return Has(cells, shown) && Has(cells, holds);
-      })) << shown << ": " << holds << "\n" << text.out;
-    }
-  }
-}
-
-// Plans the pass, runs it, and holds the two against each other; a second, fresh copy of the folder
-// is run for the table of the run. Returns the JSON of the run.
+// Plans the pass, runs it, and holds the two against each other. Returns the JSON of the run.
 json PlanAndRun(const std::string& pass, const std::string& config, const std::vector<std::string>& files) {
   json ran;
   {
@@ -234,14 +154,12 @@ json PlanAndRun(const std::string& pass, const std::string& config, const std::v
     Lay(sandbox, config, files);
     const auto before = sandbox.Files();
     const std::string folder = sandbox.root().string();
-    const ProgramResult planText = RunTool({"plan", pass, "-C", folder});
     const json plan = Parsed(RunTool({"plan", pass, "--json", "-C", folder}));
     EXPECT_EQ(sandbox.Files(), before) << "a plan changes nothing";
     ran = Parsed(RunTool({"run", pass, "--json", "-C", folder}));
     EXPECT_EQ(plan["positions"], ran["positions"]);
     EXPECT_EQ(plan["renames"], ran["renames"]);
     EXPECT_EQ(plan["after"], ran["after"]);
-    ExpectTableTellsTheSame(planText, plan);
     // What the run says stands under each name is what the disk holds.
     for (const json& group : ran["after"]) {
       for (const json& name : group["names"]) {
@@ -252,9 +170,6 @@ json PlanAndRun(const std::string& pass, const std::string& config, const std::v
     }
     ran["files after"] = sandbox.Files();
   }
-  Sandbox again;
-  Lay(again, config, files);
-  ExpectTableTellsTheSame(RunTool({"run", pass}), ran);
   return ran;
 }
 

@@ -71,8 +71,9 @@ std::string CodeLines(const char* heading) {
 std::string PassLines() {
   std::string lines = "\n";
   for (const Pass* pass : kPasses) {
-    lines += std::string(pass->word) + ": the pass the module runs when the simulator " + pass->word + "s ([" +
-             pass->section + "]: " + pass->description + ").\n";
+    const std::string word = pass->word;
+    lines += word + std::string(7 - word.size(), ' ') + "[" + pass->section + "], run when the simulator " + word +
+             "s:\n       " + pass->description + ".\n";
   }
   return lines;
 }
@@ -87,7 +88,8 @@ std::vector<std::string> PassWords() {
 
 int main(int argc, char** argv) {
   CLI::App app{"korvanel: checks a Korvanel configuration against the files on disk, shows what the next start or "
-               "stop of the simulator would rename, and runs a pass on demand, exactly as the module does."};
+               "stop of the simulator would rename, and runs a pass on demand, exactly as the module does.",
+               "korvanel"};
   app.require_subcommand(1);
   app.footer("\nEach command reads modules\\Korvanel.ini below the simulator's folder (--folder, default the current\n"
              "folder). Run `korvanel COMMAND --help` for its options, exit statuses and JSON shape.");
