@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -303,5 +304,94 @@ TEST(Korvanel, RunTellsWhatTheSystemRefused) {
   EXPECT_NE(report["renames"][1]["reason"], "");
 }
 #endif
+
+// A name may hold any bytes. Each byte that is no part of a valid UTF-8 character shows as \xNN,
+// and a backslash that would read as such an escape as \x5C, in the table and in the JSON alike;
+// no command aborts, and a run renames once. Under Wine korvanel.exe reads the configuration in
+// code page 1252, where every byte is a character: there the names must come out whole, as valid
+// JSON, and only text in ASCII is compared.
+TEST(Korvanel, ShowsBytesThatAreNoCharacterAsEscapesAndNeverAborts) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // in the path "s\a<bytes>.bgl"
+    std::string shown;
+    std::string inJson = "";  // when the JSON differs: it keeps the characters that are controls
+  };
+  const Case cases[] = {
+      {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+      {"a lead byte F5 to FF", "\xF6\xB1\x99", "\\xF6\\xB1\\x99"},
+      {"a byte UTF-8 never uses", "\xFE\x80\x80", "\\xFE\\x80\\x80"},
+      {"an overlong NUL", "\xE0\x80\x80", "\\xE0\\x80\\x80"},
+      {"an overlong ESC, which a terminal would act on", "\xE0\x80\x9B", "\\xE0\\x80\\x9B"},
+      {"an overlong slash with lead byte C0", "\xC0\xAF", "\\xC0\\xAF"},
+      {"a character cut short", "\xE2\x82", "\\xE2\\x82"},
+      {"a C1 control", "\xC2\x9B", "\\xC2\\x9B", "\xC2\x9B"},
+      {"a valid character", "\xC3\xA9", "\xC3\xA9"},
+      {"the last valid character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      {"a file whose name reads as an escape", "\\x41", "\\x5Cx41"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    const std::string path = "s\\a" + c.bytes + ".bgl";
+    sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=" + path + "\n");
+    // The files are made and read by their bytes, as the system's narrow calls take them.
+    std::string file = path;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    fs::create_directories(file.substr(0, file.rfind('/')));
+    std::ofstream(file, std::ios::binary) << "active";
+    std::ofstream(file + "2", std::ios::binary) << "variant";
+    const auto contents = [](const std::string& name) {
+      std::ifstream in(name, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+#ifdef _WIN32
+    const bool ascii = std::all_of(c.bytes.begin(), c.bytes.end(), [](char b) { return (b & 0x80) == 0; });
+    const bool compared = ascii;
+    const std::string inTable = "s\\a" + (ascii ? c.shown : c.bytes) + ".bgl";
+#else
+    const bool compared = true;
+    const std::string inTable = "s\\a" + c.shown + ".bgl";
+#endif
+    const std::string shown = "s\\a" + (c.inJson.empty() ? c.shown : c.inJson) + ".bgl";
+    const auto expectShown = [&](const json& name) {
+      const std::string text = name.get<std::string>();
+      if (compared) {
+        EXPECT_EQ(text, shown);
+      } else {
+        EXPECT_EQ(text.find("\\x"), std::string::npos) << text;
+      }
+    };
+
+    // The JSON of a command, or nothing when it printed none (at which Parsed would throw).
+    const auto parsed = [](const ProgramResult& result) {
+      const bool valid = json::accept(result.out);
+      EXPECT_TRUE(valid) << result.out << result.err;
+      return valid ? Parsed(result) : json();
+    };
+
+    const ProgramResult checked = RunTool({"check", "--json"});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    if (const json report = parsed(checked); !report.is_null()) {
+      expectShown(report["sections"][0]["positions"][0]["path"]);
+      expectShown(report["sections"][0]["positions"][0]["names"][0]["name"]);
+    }
+
+    const ProgramResult table = RunTool({"check"});
+    EXPECT_EQ(table.status, 0) << table.out << table.err;
+    EXPECT_NE(table.out.find(inTable), std::string::npos) << table.out;
+    if (inTable != path) {
+      EXPECT_EQ(table.out.find(path), std::string::npos) << table.out;
+    }
+
+    const ProgramResult ran = RunTool({"run", "start", "--json"});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    if (const json report = parsed(ran); !report.is_null()) expectShown(report["renames"][0]["from"]);
+    EXPECT_EQ(contents(file), "variant");
+    EXPECT_EQ(contents(file + "2"), "active");
+  }
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -13,21 +14,70 @@ std::string Hex(unsigned char c) {
   return text;
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
-// The length of the whole UTF-8 character at `text[at]`, or 0 when there is none.
-size_t Utf8Character(const std::string& text, size_t at) {
+// The length of the well-formed UTF-8 character that starts at `text[at]`, 1 to 4 bytes, with its
+// value; 0 when there is none there: a stray continuation byte, a lead byte C0, C1 or F5 to FF, a
+// missing continuation byte, an overlong form, a surrogate U+D800 to U+DFFF or a value above U+10FFFF.
+size_t Utf8Character(const std::string& text, size_t at, std::uint32_t& value) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
-  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-  if (length == 0 || at + length > text.size()) return 0;
+  value = lead;
+  if (lead < 0x80) return 1;
+  // The lead byte gives the length and the first bits; each length has a smallest value, below
+  // which the character would have fitted in fewer bytes (an overlong form).
+  size_t length = 0;
+  std::uint32_t smallest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1Fu;
+    smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0Fu;
+    smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07u;
+    smallest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
   for (size_t i = 1; i < length; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    value = value << 6 | (byte(at + i) & 0x3Fu);
   }
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
   return length;
 }
 
-// Columns a printed cell takes: one per character.
+// A backslash that would read as the start of \xNN.
+bool LooksLikeEscape(const std::string& text, size_t at) {
+  const auto hex = [&](size_t i) { return std::isxdigit(static_cast<unsigned char>(text[i])) != 0; };
+  return text[at] == '\\' && text.size() - at >= 4 && text[at + 1] == 'x' && hex(at + 2) && hex(at + 3);
+}
+
+// `text` shown as output.h tells: in UTF-8 when `utf8`, else in a code page where every byte
+// is a character; with control characters as \xNN too when `escapeControls`.
+std::string Shown(const std::string& text, bool utf8, bool escapeControls) {
+  std::string shown;
+  for (size_t at = 0; at < text.size();) {
+    std::uint32_t value = static_cast<unsigned char>(text[at]);
+    const size_t length = utf8 ? Utf8Character(text, at, value) : 1;
+    // U+0080 to U+009F are controls in UTF-8 only; in a code page those bytes are characters.
+    const bool control =
+        escapeControls && (value < 0x20 || value == 0x7F || (utf8 && value >= 0x80 && value <= 0x9F));
+    if (length == 0 || control || LooksLikeEscape(text, at)) {
+      shown += Hex(static_cast<unsigned char>(text[at]));
+      ++at;
+    } else {
+      shown.append(text, at, length);
+      at += length;
+    }
+  }
+  return shown;
+}
+
+// Columns a printed cell takes: one per character. Printable leaves only whole characters.
 size_t Width(const std::string& text) {
   if (!TerminalIsUtf8()) return text.size();
   size_t width = 0;
@@ -57,28 +107,7 @@ std::string FormatTime(std::int64_t seconds, bool local, const char* format) {
 
 }  // namespace
 
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (size_t at = 0; at < text.size();) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (IsControl(c)) {
-      shown += Hex(c);
-      ++at;
-    } else if (c < 0x80 || !TerminalIsUtf8()) {
-      shown += static_cast<char>(c);
-      ++at;
-    } else if (const size_t length = Utf8Character(text, at);
-               length > 0 && !(c == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0)) {
-      // A whole character, and not one of the C1 controls U+0080 to U+009F.
-      shown.append(text, at, length);
-      at += length;
-    } else {
-      shown += Hex(c);
-      ++at;
-    }
-  }
-  return shown;
-}
+std::string Printable(const std::string& text) { return Shown(text, TerminalIsUtf8(), true); }
 
 std::string Paint(const std::string& text, Colour colour, bool enabled) {
   if (!enabled || colour == Colour::kPlain || text.empty()) return text;
@@ -113,22 +142,10 @@ void Table::Print(std::ostream& out, const std::string& indent, bool colour) con
   }
 }
 
-Json JsonText(const std::string& text) {
-  const std::string utf8 = SystemTextToUtf8(text);
-  std::string valid;
-  for (size_t at = 0; at < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[at]);
-    const size_t length = c >= 0x80 ? Utf8Character(utf8, at) : 1;
-    if (length == 0) {
-      valid += static_cast<char>(0xC0 | (c >> 6));
-      valid += static_cast<char>(0x80 | (c & 0x3F));
-      ++at;
-    } else {
-      valid.append(utf8, at, length);
-      at += length;
-    }
-  }
-  return valid;
-}
+// The conversion from the code page gives UTF-8; should any byte not convert, Shown escapes what
+// is left like any other stray byte.
+Json JsonText(const std::string& text) { return Shown(SystemTextToUtf8(text), true, false); }
 
-void PrintJson(const Json& value, std::ostream& out) { out << value.dump(2) << '\n'; }
+void PrintJson(const Json& value, std::ostream& out) {
+  out << value.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}

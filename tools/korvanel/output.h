@@ -9,9 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
-// `text` with every control character shown as \xNN (and, on a UTF-8 terminal, every byte that is
-// not part of a whole printable character), so that no name can move the cursor or change the
-// terminal's settings.
+// How names are shown, in the tables and in JSON alike: a byte that is no part of a valid UTF-8
+// character shows as \xNN (two upper-case hex digits), and a backslash that is followed by `x` and
+// two hex digits shows as \x5C, so that every \xNN stands for one byte while the backslashes between
+// folders show as they are.
+
+// `text` for the terminal, shown as above and with every control character (C0, DEL and, on a UTF-8
+// terminal, U+0080 to U+009F) as \xNN, so that no name can move the cursor or change the terminal's
+// settings. A terminal that is not UTF-8 shows the system's code page, in which every byte but the
+// controls is a character, and gets those bytes as they are.
 std::string Printable(const std::string& text);
 
 enum class Colour { kPlain, kGood, kWarning, kBad, kFaint, kHeading };
@@ -41,9 +47,11 @@ class Table {
 // JSON output, with keys in the order they are set, so that the documented shape reads in order.
 using Json = nlohmann::ordered_json;
 
-// A string value for JSON: `text` in the system's code page, as UTF-8. A byte that is no part of a
-// UTF-8 character stands for the character of its number, so that every name can be written.
+// A string value for JSON: `text` in the system's code page, as UTF-8, shown as above, so that the
+// value is always valid UTF-8. Control characters stay as they are (JSON writes those below U+0020
+// as \u00NN).
 Json JsonText(const std::string& text);
 
-// Writes `value` indented two spaces a level, with a line end.
+// Writes `value` indented two spaces a level, with a line end. It never throws on text that is not
+// UTF-8 (JsonText leaves none), but shows such bytes as U+FFFD.
 void PrintJson(const Json& value, std::ostream& out);
