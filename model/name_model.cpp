@@ -1,16 +1,7 @@
 #include "name_model.h"
 
-#include <algorithm>
 
 namespace {
-
-unsigned char NameByte(char c) {
-  if (c == '\\') return '/';
-#ifdef _WIN32
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
-#endif
-  return static_cast<unsigned char>(c);
-}
 
 // Fills in `names` for `path` as a pass does for the path it reads; false for a path too long to
 // act on.
@@ -28,25 +19,50 @@ struct ModelRenames {
 
 }  // namespace
 
-bool NameOrder::operator()(const std::string& a, const std::string& b) const {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return NameByte(x) < NameByte(y); });
+bool SameName(const std::string& a, const std::string& b) { return NameIdentity(a) == NameIdentity(b); }
+
+void NameModel::Set(const std::string& name, std::string label) {
+  if (!name.empty()) entries_[NameIdentity(name)] = {name, std::move(label)};
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  const NameOrder order;
-  return !order(a, b) && !order(b, a);
+const std::string* NameModel::Find(const std::string& name) const {
+  const auto found = entries_.find(NameIdentity(name));
+  return found == entries_.end() ? nullptr : &found->second.label;
 }
 
 RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return RenameOutcome::kEmptyName;
-  auto source = entries.find(from);
-  if (source == entries.end()) return RenameOutcome::kSourceMissing;
-  if (Exists(to)) return RenameOutcome::kTargetExists;
-  std::string contents = std::move(source->second);
-  entries.erase(source);
-  entries.emplace(to, std::move(contents));
+  const std::string source = NameIdentity(from);
+  const std::string target = NameIdentity(to);
+  if (entries_.count(source) == 0) return RenameOutcome::kSourceMissing;
+  // A name that holds something stands on disk, as a folder at least.
+  for (const auto& [identity, entry] : entries_) {
+    if (identity == target || IsInside(identity, target)) return RenameOutcome::kTargetExists;
+  }
+  std::map<std::string, Entry> moved;
+  for (auto at = entries_.begin(); at != entries_.end();) {
+    std::string tail;
+    if (at->first == source) {
+      moved[target] = {to, std::move(at->second.label)};
+    } else if (IsInside(at->first, source, &tail)) {
+      moved[target + "/" + tail] = {to + "\\" + tail, std::move(at->second.label)};
+    } else {
+      ++at;
+      continue;
+    }
+    at = entries_.erase(at);
+  }
+  for (auto& [identity, entry] : moved) entries_[identity] = std::move(entry);
   return RenameOutcome::kRenamed;
+}
+
+bool NameModel::operator==(const NameModel& other) const {
+  if (entries_.size() != other.entries_.size()) return false;
+  for (const auto& [identity, entry] : entries_) {
+    const auto found = other.entries_.find(identity);
+    if (found == other.entries_.end() || found->second.label != entry.label) return false;
+  }
+  return true;
 }
 
 std::string VariantNameOf(const std::string& path, Role role) {

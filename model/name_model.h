@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "name_identity.h"
 #include "pass.h"
 
 enum class RenameOutcome {
@@ -18,25 +19,34 @@ enum class RenameOutcome {
                    // a rename on disk has this outcome, the model never does
 };
 
-// Orders names as the platform's file system tells them apart: a backslash and a slash are one
-// separator everywhere (our stand-ins read the one as the other), and on Windows letter case does
-// not matter (ASCII letters only; other bytes compare as they stand). So two spellings of one name
-// are one entry, as they are one file.
-struct NameOrder {
-  bool operator()(const std::string& a, const std::string& b) const;
-};
-
-// Whether `a` and `b` are two spellings of one name, by that order.
+// Whether `a` and `b` are two spellings of one name: they have one identity (name_identity.h).
 bool SameName(const std::string& a, const std::string& b);
 
-// Names and what stands under each (a file's contents, say, or a label that tells files apart).
+// Names and what stands under each (a label that tells files apart: a file's contents, say, or the
+// name it stood under before a pass), each name once by its identity. A name inside a folder of the
+// model moves with the folder, as on disk.
 class NameModel {
  public:
-  std::map<std::string, std::string, NameOrder> entries;
+  struct Entry {
+    std::string name;   // as it was last spelt
+    std::string label;
+  };
 
-  bool Exists(const std::string& name) const { return entries.count(name) != 0; }
-  // Moves what stands under `from` to `to`, under the same rules as the platform's rename.
+  // Puts `label` under `name`, in place of what stood there.
+  void Set(const std::string& name, std::string label);
+  // The label under `name`, or null when nothing stands there.
+  const std::string* Find(const std::string& name) const;
+  bool Exists(const std::string& name) const { return Find(name) != nullptr; }
+  // Moves what stands under `from` to `to`, with everything inside it, under the same rules as the
+  // platform's rename: it never replaces anything.
   RenameOutcome Rename(const std::string& from, const std::string& to);
+
+  // Every name of the model with its label, by identity.
+  const std::map<std::string, Entry>& entries() const { return entries_; }
+  bool operator==(const NameModel& other) const;
+
+ private:
+  std::map<std::string, Entry> entries_;  // by identity
 };
 
 // The name of `path` in `role`, built as the passes build it; empty for a path too long to have one.

@@ -35,7 +35,7 @@ TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
       for (size_t i = 0; i < table.columns.size(); ++i) {
         if (row.before[i] == '-') continue;
         sandbox.Write(NameOf(table.columns[i]), std::string(1, row.before[i]));
-        model.entries[NameOf(table.columns[i])] = std::string(1, row.before[i]);
+        model.Set(NameOf(table.columns[i]), std::string(1, row.before[i]));
       }
 
       table.pass.routine();
@@ -48,7 +48,7 @@ TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
 
       ModelSteps(table.pass, kPath, model);
       EXPECT_EQ(Layout(table.columns,
-                       [&](const std::string& n) { return model.Exists(n) ? model.entries.at(n) : "-"; }),
+                       [&](const std::string& n) { return model.Exists(n) ? *model.Find(n) : "-"; }),
                 row.after);
     }
   }

@@ -114,13 +114,12 @@ bool TableOutcome(const OutcomeTable& table, const Layout& before, Layout& after
 Layout FirstRenames(const Pass& pass, const Layout& before, unsigned count) {
   NameModel model;
   for (unsigned name = 0; name < kRoleCount; ++name) {
-    if (before[name] != '-') model.entries[NameOf(static_cast<Role>(name))] = std::string(1, before[name]);
+    if (before[name] != '-') model.Set(NameOf(static_cast<Role>(name)), std::string(1, before[name]));
   }
   ModelSteps(pass, kPath, model, count);
   Layout layout = kNothing;
   for (unsigned name = 0; name < kRoleCount; ++name) {
-    auto found = model.entries.find(NameOf(static_cast<Role>(name)));
-    if (found != model.entries.end()) layout[name] = found->second[0];
+    if (const std::string* found = model.Find(NameOf(static_cast<Role>(name)))) layout[name] = (*found)[0];
   }
   return layout;
 }

@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "config_lines.h"
 #include "groups.h"
 #include "name_model.h"
+#include "pass_report.h"
 #include "platform_api.h"
 #include "variant_path.h"
 
@@ -93,7 +95,7 @@ class Checker {
     for (const Pass* pass : kPasses) ReadSection(*pass);
     if (!report_.configFound) ConfigMissing();
     for (SectionReport& section : report_.sections) {
-      for (PositionReport& position : section.positions) CheckPosition(*section.pass, position);
+      for (PositionReport& position : section.positions) CheckPosition(section, position);
       if (report_.configFound) {
         UnsetKeys(section, KeyState::kMissing);
         UnsetKeys(section, KeyState::kEmpty);
@@ -113,7 +115,8 @@ class Checker {
 
  private:
   void ReadSection(const Pass& pass) {
-    SectionReport section{&pass, {}};
+    // What the next run of the pass does is told from its plan, the very one `plan` shows.
+    SectionReport section{&pass, {}, PlanPass(pass)};
     for (const PositionNames& read : ReadPositions(pass)) {
       PositionReport position{read.position, ReadKeyState(pass, read.position), read.names.names[kActive], 0,
                               read.actedOn, {}, Verdict::kOk, false};
@@ -168,29 +171,39 @@ class Checker {
     return names;
   }
 
-  // What the next run of the pass does with the files of one group, from the model of its names.
-  static std::string NextMoves(const Pass& pass, const PositionReport& position) {
-    NameModel model;
-    for (const NameReport& name : position.names) {
-      if (name.facts.exists) model.entries.emplace(name.name, name.name);
-    }
-    ModelSteps(pass, position.path, model);
+  // What the planned pass does with the files under `names`: "puts the file now under "a" under
+  // "a2" and ...", or "leaves every file where it is".
+  static std::string Moves(const PassReport& plan, const std::vector<std::string>& names) {
+    const auto among = [&](const std::string& name) {
+      for (const std::string& listed : names) {
+        if (SameName(listed, name)) return true;
+      }
+      return false;
+    };
     std::vector<std::string> moves;
-    for (const auto& [name, before] : model.entries) {
-      if (name != before) moves.push_back("the file now under " + Quoted(before) + " under " + Quoted(name));
+    for (const auto& [identity, entry] : plan.after.entries()) {
+      if (SameName(entry.name, entry.label) || !(among(entry.name) || among(entry.label))) continue;
+      moves.push_back("the file now under " + Quoted(entry.label) + " under " + Quoted(entry.name));
     }
     return moves.empty() ? "leaves every file where it is" : "puts " + Listed(moves);
+  }
+
+  // The names of a position, as they stand in the configuration.
+  static std::vector<std::string> NamesOf(const PositionReport& position) {
+    std::vector<std::string> names;
+    for (const NameReport& name : position.names) names.push_back(name.name);
+    return names;
   }
 
   // Whether a pass that acts on a full group `times` in one run leaves it as it began.
   static bool EndsAsItBegan(const Pass& pass, const PositionReport& position, size_t times) {
     NameModel model;
     for (const NameReport& name : position.names) {
-      if (name.role != kHolding) model.entries.emplace(name.name, name.name);
+      if (name.role != kHolding) model.Set(name.name, name.name);
     }
     const NameModel before = model;
     for (size_t i = 0; i < times; ++i) ModelSteps(pass, position.path, model);
-    return model.entries == before.entries;
+    return model == before;
   }
 
   // How often a lone file of a group stands under the active name: once in so many runs as the
@@ -209,31 +222,34 @@ class Checker {
 
   void ConfigMissing() {
     std::vector<std::string> existing;
-    std::vector<std::string> all;
     std::vector<std::string> passes;
+    std::vector<std::string> moves;
     for (const SectionReport& section : report_.sections) {
       const PositionReport& first = section.positions.front();
       passes.push_back(std::string("at each ") + section.pass->word + " it " + section.pass->verb + " " +
                        Listed(Variants(first)) + " five times");
-      for (const NameReport& name : first.names) {
-        bool seen = false;
-        for (const std::string& listed : all) seen = seen || listed == Quoted(name.name);
-        if (seen) continue;
-        all.push_back(Quoted(name.name));
-        if (name.facts.exists) existing.push_back(Quoted(name.name));
+      for (const std::string& name : Existing(first)) {
+        if (std::find(existing.begin(), existing.end(), name) == existing.end()) existing.push_back(name);
       }
+      const std::string move = Moves(section.plan, NamesOf(first));
+      moves.push_back(std::string("The next ") + section.pass->word + " " + move + ".");
     }
     std::string message = std::string(kConfigFileName) + " is not in " + report_.folder +
                           ". Without it the module reads every position as the path " + Quoted(kDefaultPath) + ": " +
                           Listed(passes) + ", all in the simulator's folder. ";
-    message += existing.empty() ? "None of " + Listed(all) + " exists, so nothing changes. "
-                                : Listed(existing) + (existing.size() == 1 ? " exists" : " exist") +
-                                      " and would be renamed. ";
+    if (existing.empty()) {
+      message += "None of those files exists, so nothing changes. ";
+    } else {
+      message += Listed(existing) + (existing.size() == 1 ? " exists." : " exist.");
+      for (const std::string& move : moves) message += " " + move;
+      message += " ";
+    }
     message += "Put Korvanel.ini into the modules folder, or give the simulator's folder with --folder.";
     Add(Level::kWarning, FindingCode::kConfigMissing, {}, 0, message);
   }
 
-  void CheckPosition(const Pass& pass, PositionReport& position) {
+  void CheckPosition(const SectionReport& section, PositionReport& position) {
+    const Pass& pass = *section.pass;
     const Place place{&pass, position.position};
     if (position.keyState != KeyState::kSet) {
       position.verdict = position.keyState == KeyState::kMissing ? Verdict::kNotSet : Verdict::kEmpty;
@@ -264,7 +280,7 @@ class Checker {
       position.verdict = Verdict::kHoldingLeft;
       Add(Level::kWarning, FindingCode::kHoldingLeft, {place}, 0,
           Quoted(holding.name) + " was left by a pass that was cut off (did the simulator stop in the middle of "
-              "one?). Nothing is lost: the next " + pass.word + " " + NextMoves(pass, position) + ".");
+              "one?). Nothing is lost: the next " + pass.word + " " + Moves(section.plan, NamesOf(position)) + ".");
     } else if (present == 0) {
       position.verdict = Verdict::kNoFiles;
       Add(Level::kWarning, FindingCode::kNoFiles, {place}, 0,
@@ -312,7 +328,8 @@ class Checker {
     if (existing.empty()) {
       message += "None of those files exists, so nothing happens.";
     } else {
-      message += Listed(existing) + (existing.size() == 1 ? " exists" : " exist") + " and will be renamed. " +
+      message += Listed(existing) + (existing.size() == 1 ? " exists" : " exist") + ": the next " +
+                 section.pass->word + " " + Moves(section.plan, NamesOf(*example)) + ". " +
                  (state == KeyState::kMissing ? "Set the keys, or move those files away."
                                               : "Give the keys a path, or delete their lines.");
     }

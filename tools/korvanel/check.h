@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pass.h"
+#include "pass_report.h"
 #include "system.h"
 
 enum class KeyState { kSet, kEmpty, kMissing };
@@ -73,6 +74,7 @@ struct PositionReport {
 struct SectionReport {
   const Pass* pass;
   std::vector<PositionReport> positions;
+  PassReport plan;  // what the next run of the pass does, as `plan` shows it
 };
 
 struct CheckReport {

@@ -1,5 +1,7 @@
 #include "groups.h"
 
+#include <set>
+
 #include "system.h"
 
 std::vector<PositionNames> ReadPositions(const Pass& pass) {
@@ -26,15 +28,43 @@ const Pass* PassNamed(const std::string& word) {
   return nullptr;
 }
 
-NameModel LoadNamesFromDisk() {
-  NameModel model;
+std::vector<std::string> NamesThatMatter() {
+  std::vector<std::vector<std::string>> groups;
   for (const Pass* pass : kPasses) {
     for (const PositionNames& position : ReadPositions(*pass)) {
       if (!position.actedOn) continue;
-      for (const char* name : position.names.names) {
-        if (LookUpName(name).exists) model.entries.emplace(name, name);
+      groups.emplace_back();
+      for (const char* name : position.names.names) groups.back().push_back(name);
+    }
+  }
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  const auto add = [&](const std::string& name) {
+    if (!name.empty() && seen.insert(NameIdentity(name)).second) names.push_back(name);
+  };
+  for (const auto& group : groups) {
+    for (const std::string& name : group) add(name);
+  }
+  // A name inside a folder that a group renames comes, after the rename, from inside another name
+  // of that group: those names matter too, as deep as folders of groups nest.
+  for (size_t at = 0; at < names.size(); ++at) {
+    const std::string inner = NameIdentity(names[at]);
+    for (const auto& group : groups) {
+      for (const std::string& folder : group) {
+        std::string tail;
+        if (!IsInside(inner, NameIdentity(folder), &tail)) continue;
+        for (const std::string& other : group) add(other + "\\" + tail);
       }
     }
+    if (names.size() > 10000) break;  // folders that name each other without end
+  }
+  return names;
+}
+
+NameModel LoadNamesFromDisk(const std::vector<std::string>& names) {
+  NameModel model;
+  for (const std::string& name : names) {
+    if (LookUpName(name).exists) model.Set(name, name);
   }
   return model;
 }

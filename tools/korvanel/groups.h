@@ -22,9 +22,13 @@ const char* RoleName(Role role);
 // The pass whose word is `word` ("start" or "stop"); null for any other word.
 const Pass* PassNamed(const std::string& word);
 
-// Every name of both passes that exists on disk now, each labelled with itself, so that after a
-// pass the label tells under which name a file stood before it.
-NameModel LoadNamesFromDisk();
+// Every name whose file a pass of either section may move: the names of every group, and the names
+// inside folders that groups rename.
+std::vector<std::string> NamesThatMatter();
+
+// Those of `names` that exist on disk now, each labelled with itself, so that after a pass the
+// label tells under which name a file stood before it.
+NameModel LoadNamesFromDisk(const std::vector<std::string>& names);
 
 // A position as a pass took it: the path it read, and whether it acted on it.
 struct ModelledPosition {

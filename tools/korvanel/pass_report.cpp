@@ -1,5 +1,8 @@
 #include "pass_report.h"
 
+#include <map>
+#include <utility>
+
 #include "platform_api.h"
 #include "system.h"
 
@@ -36,10 +39,7 @@ struct ModelRenames : Recorder {
 struct DiskRenames : Recorder {
   void Rename(const RenameStep& step, const char* from, const char* to) {
     ModelledRename rename{position, step, from, to, RenameOutcome::kRenamed, ""};
-    if (MoveFileA(from, to)) {
-      // The label follows the file; one that appeared since the pass began is labelled by its name.
-      if (report.after.Rename(from, to) != RenameOutcome::kRenamed) report.after.entries[to] = from;
-    } else {
+    if (!MoveFileA(from, to)) {
       const std::string refusal = LastSystemError();
       rename.outcome = WhyNotRenamed(from, to);
       if (rename.outcome == RenameOutcome::kRefused) rename.refusal = refusal;
@@ -58,15 +58,30 @@ int PassReport::Status() const {
 }
 
 PassReport PlanPass(const Pass& pass) {
-  PassReport report{&pass, false, {}, {}, LoadNamesFromDisk()};
+  PassReport report{&pass, false, {}, {}, LoadNamesFromDisk(NamesThatMatter())};
   ModelRenames model{{report}};
   RunSequence(pass, model);
   return report;
 }
 
 PassReport RunPass(const Pass& pass) {
-  PassReport report{&pass, true, {}, {}, LoadNamesFromDisk()};
+  const std::vector<std::string> names = NamesThatMatter();
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> before;  // file -> its name before
+  for (const std::string& name : names) {
+    const NameFacts facts = LookUpName(name);
+    if (facts.exists && facts.file != 0) before.emplace(std::make_pair(facts.volume, facts.file), name);
+  }
+  PassReport report{&pass, true, {}, {}, {}};
   DiskRenames disk{{report}};
   RunSequence(pass, disk);
+  // What each name holds now is read from the disk, which the model may not foresee (another
+  // program, a rename the system refused): a file is known by its number, whatever its name; one
+  // that was not there before is labelled with its own name.
+  for (const std::string& name : names) {
+    const NameFacts facts = LookUpName(name);
+    if (!facts.exists) continue;
+    const auto found = before.find(std::make_pair(facts.volume, facts.file));
+    report.after.Set(name, found != before.end() && facts.file != 0 ? found->second : name);
+  }
   return report;
 }

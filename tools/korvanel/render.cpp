@@ -292,10 +292,10 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
       continue;
     }
     for (const auto& [role, name] : group.names) {
-      const auto entry = report.after.entries.find(name);
-      const std::string holds = entry == report.after.entries.end() ? "nothing"
-                                : entry->second == name            ? "the same file as before"
-                                                                   : "the file from " + entry->second;
+      const std::string* label = report.after.Find(name);
+      const std::string holds = label == nullptr          ? "nothing"
+                                : SameName(*label, name) ? "the same file as before"
+                                                         : "the file from " + *label;
       layout.Add({{keys}, {name.empty() ? "(empty)" : name}, {holds}});
       keys.clear();
     }
@@ -341,13 +341,13 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
   for (const Group& group : GroupsActedOn(pass, report.positions)) {
     Json names = Json::array();
     for (const auto& [role, name] : group.names) {
-      const auto entry = report.after.entries.find(name);
-      const bool exists = entry != report.after.entries.end();
+      const std::string* label = report.after.Find(name);
+      const bool exists = label != nullptr;
       names.push_back({
           {"role", RoleName(role)},
           {"name", JsonText(name)},
           {"exists", exists},
-          {"from", exists ? JsonText(entry->second) : Json()},
+          {"from", exists ? JsonText(*label) : Json()},
       });
     }
     after.push_back({{"positions", group.positions}, {"path", JsonText(group.path)}, {"names", names}});

@@ -12,6 +12,10 @@ struct NameFacts {
   bool folder = false;
   std::uint64_t size = 0;     // bytes, for a file
   std::int64_t modified = 0;  // last written, in seconds since 1970-01-01 UTC
+  // Which file or folder it is, whatever its name: the same two numbers for the same file before
+  // and after a rename; both 0 where the system does not tell.
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
 };
 
 // Looks at `name` exactly as the module hands names to the platform (relative to the current folder).

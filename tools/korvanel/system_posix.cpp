@@ -27,6 +27,8 @@ NameFacts LookUpName(const std::string& name) {
   facts.folder = S_ISDIR(info.st_mode);
   facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
   facts.modified = static_cast<std::int64_t>(info.st_mtime);
+  facts.volume = static_cast<std::uint64_t>(info.st_dev);
+  facts.file = static_cast<std::uint64_t>(info.st_ino);
   return facts;
 }
 

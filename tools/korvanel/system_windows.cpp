@@ -27,6 +27,15 @@ NameFacts LookUpName(const std::string& name) {
   const std::uint64_t written =
       (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
   facts.modified = static_cast<std::int64_t>((written - kFileTimeAt1970) / 10000000ULL);
+  // Opened for no access at all, and sharing everything, a file in use is looked at too.
+  HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  BY_HANDLE_FILE_INFORMATION information;
+  if (handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information)) {
+    facts.volume = information.dwVolumeSerialNumber;
+    facts.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  }
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   return facts;
 }
 

@@ -1,0 +1,15 @@
+// The one identity of a name: the file it names, told as the platform tells it. Two spellings with
+// one identity are one file, so the model, `check` and every comparison of names use this.
+#pragma once
+
+#include <string>
+
+// `name` resolved as the platform resolves it before it looks at the disk: relative to the current
+// folder (the simulator's folder), "\" and "/" one separator, repeated separators one, "." and ".."
+// resolved, and, where the platform ignores letter case, in one letter case. Folders are separated
+// by "/" in the result, whatever the platform. The empty name stays empty: it names nothing.
+std::string NameIdentity(const std::string& name);
+
+// Whether `inner` lies inside the folder `outer`, both identities; then `tail` is the rest of
+// `inner` after `outer` and its separator.
+bool IsInside(const std::string& inner, const std::string& outer, std::string* tail = nullptr);
