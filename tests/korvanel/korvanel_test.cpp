@@ -80,7 +80,7 @@ TEST(Check, FindsWhatNeedsAttention) {
        {"The path is 199 bytes long. ", "Shorten it to 198 bytes or less"}},
       {"a value of 300 bytes", "[PathSwap3]\nDynamicScenery1=" + std::string(300, 'q') + "\n", {}, {"too-long"},
        {"The path is 300 bytes long, and the module reads only its first 199"}},
-      {"a holding name left by a cut-off start", "[PathSwap2]\nDynamicScenery1=a\n", {"a", "ax"}, {"holding-left"},
+      {"a holding name left by a cut-off start", "[PathSwap2]\nDynamicScenery1=a\n", {"a", "ax"}, {"interrupted"},
        {"\"ax\" was left by a pass that was cut off", "the next start puts the file now under \"ax\" under \"a2\""}},
       {"a holding name beside every variant", "[PathSwap3]\nDynamicScenery1=c\n", {"c", "c2", "c3", "cx"}, {"stuck"},
        {"nothing moves at any stop until \"cx\" is cleared"}},

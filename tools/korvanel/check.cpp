@@ -20,7 +20,7 @@ const CodeText kVerdictTexts[] = {
     {"not-set", "not set"},
     {"empty", "empty"},
     {"too-long", "too long"},
-    {"holding-left", "interrupted"},
+    {"interrupted", "interrupted"},
     {"stuck", "stuck"},
     {"no-files", "no files"},
     {"one-file", "one file"},
@@ -34,7 +34,7 @@ const CodeText kFindingTexts[] = {
     {"key-missing", "keys not set, which read as the path \"1\""},
     {"key-empty", "keys set to nothing, which act on the bare suffix names"},
     {"too-long", "a path the module passes over, 199 bytes or longer"},
-    {"holding-left", "a holding name left by a pass that was cut off"},
+    {"interrupted", "a holding name left by a pass that was cut off"},
     {"stuck", "a holding name beside every variant name: nothing moves"},
     {"no-files", "no name of a group exists"},
     {"one-file", "only one name of a group exists"},
@@ -277,8 +277,8 @@ class Checker {
               "nothing moves at any " + pass.word + " until " + Quoted(holding.name) +
               " is cleared. Look at what it holds, then move it out of the way or delete it.");
     } else if (holding.facts.exists) {
-      position.verdict = Verdict::kHoldingLeft;
-      Add(Level::kWarning, FindingCode::kHoldingLeft, {place}, 0,
+      position.verdict = Verdict::kInterrupted;
+      Add(Level::kWarning, FindingCode::kInterrupted, {place}, 0,
           Quoted(holding.name) + " was left by a pass that was cut off (did the simulator stop in the middle of "
               "one?). Nothing is lost: the next " + pass.word + " " + Moves(section.plan, NamesOf(position)) + ".");
     } else if (present == 0) {

@@ -20,12 +20,12 @@ struct CodeText {
 };
 
 // What `check` says of one position. kCount is no verdict: it counts them.
-enum class Verdict { kOk, kNotSet, kEmpty, kTooLong, kHoldingLeft, kStuck, kNoFiles, kOneFile, kIncomplete, kCount };
+enum class Verdict { kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete, kCount };
 const CodeText& TextOf(Verdict verdict);
 
 // What a finding is about. kCount is no code: it counts them.
 enum class FindingCode {
-  kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kHoldingLeft, kStuck, kNoFiles, kOneFile, kIncomplete,
+  kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete,
   kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kCount,
 };
 const CodeText& TextOf(FindingCode code);

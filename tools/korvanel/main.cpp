@@ -46,7 +46,7 @@ With --json, one object on standard output (UTF-8; names as the module reads the
   status (the exit status).)";
 
 struct Options {
-  std::string folder = ".";
+  std::string folder;  // empty: not given, the current folder
   bool json = false;
   std::string pass;
 };
@@ -55,6 +55,21 @@ void AddCommonOptions(CLI::App& command, Options& options) {
   command.add_option("-C,--folder", options.folder,
                      "The simulator's folder, where modules\\Korvanel.ini is looked for (default: the current folder)");
   command.add_flag("--json", options.json, "Print one JSON object instead of tables");
+}
+
+// The folder given with -C or --folder that holds a double quote, or empty. A batch file's
+// `-C "C:\FS9\" check` hands Windows programs the folder `C:\FS9" check`: a backslash before the
+// closing quote keeps the quote and joins the arguments after it, and no folder name holds a quote.
+std::string QuotedFolderArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    std::string folder;
+    if ((argument == "-C" || argument == "--folder") && i + 1 < argc) folder = argv[i + 1];
+    if (argument.rfind("--folder=", 0) == 0) folder = argument.substr(9);
+    if (argument.rfind("-C", 0) == 0 && argument.size() > 2) folder = argument.substr(2);
+    if (folder.find('"') != std::string::npos) return folder;
+  }
+  return "";
 }
 
 // "  code   words" for each code, a line each, under `heading`.
@@ -105,6 +120,14 @@ int main(int argc, char** argv) {
     command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember(PassWords()));
     command->footer(PassLines() + kPassHelp);
   }
+  const std::string quoted = QuotedFolderArgument(argc, argv);
+  if (!quoted.empty()) {
+    std::cerr << "korvanel: the simulator's folder was given as \"" << Printable(quoted)
+              << "\", with a double quote inside. A backslash right before a closing quote keeps the quote and "
+                 "joins the arguments after it to the folder: write the folder without its last backslash "
+                 "(-C \"C:\\FS9\"), or double it (-C \"C:\\FS9\\\\\").\n";
+    return 2;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -115,9 +138,12 @@ int main(int argc, char** argv) {
   // The module reads its configuration relative to the current folder, and so, to read it the same
   // way, does the companion: it makes the simulator's folder the current one.
   std::string problem;
-  if (!EnterFolder(options.folder, problem)) {
-    std::cerr << "korvanel: cannot use \"" << Printable(options.folder) << "\" as the simulator's folder: " << problem
-              << ". Give the simulator's folder with --folder.\n";
+  const bool given = !options.folder.empty();
+  if (!EnterFolder(given ? options.folder : ".", problem)) {
+    std::cerr << "korvanel: cannot use \"" << Printable(given ? options.folder : ".")
+              << "\" as the simulator's folder: " << problem
+              << (given ? ". Check the folder's name: it is the one that holds the modules folder.\n"
+                        : ". Give the simulator's folder with --folder.\n");
     return 2;
   }
   const std::string folder = CurrentFolder();
