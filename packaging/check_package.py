@@ -1,17 +1,16 @@
 #!/usr/bin/env python3
-"""check_package.py CPACK CONFIG FOLDER NAME DLL EXE
+"""check_package.py CPACK CONFIG FOLDER NAME PROGRAM...
 
-Builds the release archive with CPack into FOLDER and checks it: it holds exactly the module, the
-companion, the sample configuration and the guide, under the folder NAME; the module and the
-companion are byte for byte the DLL and EXE that were built and tested; both texts have Windows
-line ends."""
+Builds the release archive with CPack into FOLDER and checks it: it holds exactly the programs (the
+module and the companion), the sample configuration and the guide, under the folder NAME; each
+program is byte for byte the PROGRAM that was built and tested; both texts have Windows line ends."""
 import pathlib
 import shutil
 import subprocess
 import sys
 import zipfile
 
-cpack, config, folder, name, dll, exe = sys.argv[1:]
+cpack, config, folder, name, *programs = sys.argv[1:]
 folder = pathlib.Path(folder)
 shutil.rmtree(folder, ignore_errors=True)
 subprocess.run([cpack, "--config", config, "-B", str(folder)], check=True, stdout=subprocess.DEVNULL)
@@ -20,12 +19,15 @@ archive = folder / (name + ".zip")
 faults = []
 with zipfile.ZipFile(archive) as zip:
     files = sorted(entry for entry in zip.namelist() if not entry.endswith("/"))
-    expected = sorted(f"{name}/{file}" for file in ["Korvanel.dll", "korvanel.exe", "Korvanel.ini", "Korvanel.txt"])
+    built = {pathlib.Path(program).name: pathlib.Path(program) for program in programs}
+    if sorted(built) != ["Korvanel.dll", "korvanel.exe"]:
+        faults.append(f"the release programs are {sorted(built)}, expected the module and the companion")
+    expected = sorted(f"{name}/{file}" for file in [*built, "Korvanel.ini", "Korvanel.txt"])
     if files != expected:
         faults.append(f"the archive holds {files}, expected {expected}")
-    for file, built in [("Korvanel.dll", dll), ("korvanel.exe", exe)]:
-        if f"{name}/{file}" in files and zip.read(f"{name}/{file}") != pathlib.Path(built).read_bytes():
-            faults.append(f"{file} in the archive is not the one built and tested, {built}")
+    for file, program in built.items():
+        if f"{name}/{file}" in files and zip.read(f"{name}/{file}") != program.read_bytes():
+            faults.append(f"{file} in the archive is not the one built and tested, {program}")
     for file in ["Korvanel.ini", "Korvanel.txt"]:
         if f"{name}/{file}" not in files:
             continue
