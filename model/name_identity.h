@@ -13,3 +13,7 @@ std::string NameIdentity(const std::string& name);
 // Whether `inner` lies inside the folder `outer`, both identities; then `tail` is the rest of
 // `inner` after `outer` and its separator.
 bool IsInside(const std::string& inner, const std::string& outer, std::string* tail = nullptr);
+
+// The name of `tail` (a part of an identity, as IsInside gives it) inside the folder `folder`, spelt
+// as the configuration spells names, with backslashes.
+std::string NameInside(const std::string& folder, const std::string& tail);

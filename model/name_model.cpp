@@ -45,7 +45,7 @@ RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) 
     if (at->first == source) {
       moved[target] = {to, std::move(at->second.label)};
     } else if (IsInside(at->first, source, &tail)) {
-      moved[target + "/" + tail] = {to + "\\" + tail, std::move(at->second.label)};
+      moved[target + "/" + tail] = {NameInside(to, tail), std::move(at->second.label)};
     } else {
       ++at;
       continue;

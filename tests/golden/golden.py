@@ -93,7 +93,7 @@ def main():
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
-        print(f"Regenerate with: python3 {pathlib.Path(__file__).relative_to(source)} {tool} {source} --regenerate",
+        print(f"Regenerate with: python3 {pathlib.Path(__file__).resolve()} {tool} {source} --regenerate",
               file=sys.stderr)
         return 1
     print(f"{len(outputs)} outputs of the companion on the sample are as kept, and so are their copies in the docs")

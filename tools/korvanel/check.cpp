@@ -44,6 +44,10 @@ const CodeText kFindingTexts[] = {
     {"unread-section", "a section the module never reads"},
     {"unread-key", "a key the module never reads"},
     {"unreadable-line", "a line that is neither a section nor a key"},
+    {"overlap", "one group's name is a name of another group"},
+    {"nested", "a name inside a folder that another group renames"},
+    {"name-changed", "a path that Windows reads otherwise: dots or blanks at the end of a name"},
+    {"not-writable", "a folder in which this user may not rename"},
 };
 static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
 
@@ -103,6 +107,7 @@ class Checker {
       SamePathTwice(section);
     }
     PathInBothSections();
+    GroupsThatMeet();
     if (report_.configFound) CheckLines(SplitConfigLines(bytes));
     for (const Finding& finding : report_.findings) {
       if (finding.level != Level::kWarning) continue;
@@ -272,10 +277,13 @@ class Checker {
     const size_t present = Existing(position, false).size();
     if (holding.facts.exists && present == variants) {
       position.verdict = Verdict::kStuck;
+      const std::string listed = ListedElsewhere(place, holding.name);
       Add(Level::kWarning, FindingCode::kStuck, {place}, 0,
           Quoted(holding.name) + " stands beside every variant name, so no rename can be made for this group: "
-              "nothing moves at any " + pass.word + " until " + Quoted(holding.name) +
-              " is cleared. Look at what it holds, then move it out of the way or delete it.");
+              "nothing moves at any " + pass.word + " until " + Quoted(holding.name) + " is cleared. " +
+              (listed.empty() ? "Look at what it holds, then move it out of the way or delete it."
+                              : "It is a name of the group of " + listed + " too, so do not delete it: list the "
+                                "two groups under names that do not meet."));
     } else if (holding.facts.exists) {
       position.verdict = Verdict::kInterrupted;
       Add(Level::kWarning, FindingCode::kInterrupted, {place}, 0,
@@ -336,6 +344,74 @@ class Checker {
     Add(existing.empty() ? Level::kNote : Level::kWarning,
         state == KeyState::kMissing ? FindingCode::kKeyMissing : FindingCode::kKeyEmpty,
         places, 0, message);
+  }
+
+  // Every position that acts on a group, with the names of its group.
+  struct Acting {
+    Place place;
+    const PositionReport* position;
+  };
+  std::vector<Acting> ActingPositions() const {
+    std::vector<Acting> acting;
+    for (const SectionReport& section : report_.sections) {
+      for (const PositionReport& position : section.positions) {
+        if (position.keyState == KeyState::kSet && position.actedOn) acting.push_back({{section.pass, position.position}, &position});
+      }
+    }
+    return acting;
+  }
+
+  static std::string WhereIs(const Place& place) {
+    return std::string("[") + place.pass->section + "] " + PositionKey(place.position);
+  }
+
+  // Groups that meet: a name of one is a name of another (a file listed beside its own variant, say),
+  // or lies inside a folder that another renames. Groups of one path are told apart above.
+  void GroupsThatMeet() {
+    const std::vector<Acting> acting = ActingPositions();
+    for (size_t one = 0; one < acting.size(); ++one) {
+      for (size_t other = 0; other < acting.size(); ++other) {
+        if (one != other && !SameName(acting[one].position->path, acting[other].position->path)) {
+          Meet(acting[one], acting[other], one < other);
+        }
+      }
+    }
+  }
+
+  // One finding, the first that applies, for the groups of `a` and `b`: a name of both (told once
+  // for the pair, when `first`), or a name of `b` inside a folder that `a` renames.
+  void Meet(const Acting& a, const Acting& b, bool first) {
+    for (const NameReport& outer : a.position->names) {
+      for (const NameReport& inner : b.position->names) {
+        if (first && SameName(outer.name, inner.name)) {
+          Add(Level::kWarning, FindingCode::kOverlap, {a.place, b.place}, 0,
+              Quoted(outer.name) + " is the " + RoleName(outer.role) + " name of " + Quoted(a.position->path) + " (" +
+                  WhereIs(a.place) + ") and the " + RoleName(inner.role) + " name of " + Quoted(b.position->path) +
+                  " (" + WhereIs(b.place) + "), so both groups rename the same file and neither switches as it "
+                  "should. List only a group's active file: its variants are found by their names.");
+          return;
+        }
+        if (IsInside(NameIdentity(inner.name), NameIdentity(outer.name))) {
+          Add(Level::kWarning, FindingCode::kNested, {a.place, b.place}, 0,
+              Quoted(inner.name) + " lies inside " + Quoted(outer.name) + ", which " + WhereIs(a.place) +
+                  " renames: what stands under " + Quoted(b.position->path) + " then comes from inside whichever "
+                  "folder stands under " + Quoted(outer.name) + " at that moment (`korvanel plan` shows it). List "
+                  "the folder or the files inside it, not both.");
+          return;
+        }
+      }
+    }
+  }
+
+  // Whether a group's name is also a name of another group: then it is no stray file to delete.
+  std::string ListedElsewhere(const Place& self, const std::string& name) const {
+    for (const Acting& other : ActingPositions()) {
+      if (other.place.pass == self.pass && other.place.position == self.position) continue;
+      for (const NameReport& theirs : other.position->names) {
+        if (SameName(theirs.name, name)) return WhereIs(other.place);
+      }
+    }
+    return "";
   }
 
   void SamePathTwice(const SectionReport& section) {

@@ -26,7 +26,8 @@ const CodeText& TextOf(Verdict verdict);
 // What a finding is about. kCount is no code: it counts them.
 enum class FindingCode {
   kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete,
-  kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kCount,
+  kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
+  kNotWritable, kCount,
 };
 const CodeText& TextOf(FindingCode code);
 

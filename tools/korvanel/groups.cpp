@@ -53,7 +53,7 @@ std::vector<std::string> NamesThatMatter() {
       for (const std::string& folder : group) {
         std::string tail;
         if (!IsInside(inner, NameIdentity(folder), &tail)) continue;
-        for (const std::string& other : group) add(other + "\\" + tail);
+        for (const std::string& other : group) add(NameInside(other, tail));
       }
     }
     if (names.size() > 10000) break;  // folders that name each other without end
