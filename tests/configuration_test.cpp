@@ -14,40 +14,13 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-TEST(ReadVariantPath, ReadsEachPositionOrTheDefault) {
-  const std::string longest(199, 'v');
-  struct Case {
-    const char* name;
-    std::string config;  // empty: no configuration file at all
-    std::vector<std::string> swap2;
-    std::vector<std::string> swap3;
-  };
-  const Case cases[] = {
-      {"no file", "", {"1", "1", "1", "1", "1"}, {"1", "1", "1", "1", "1"}},
-      {"only position 3", "[PathSwap3]\nDynamicScenery3=c\n", {"1", "1", "1", "1", "1"}, {"1", "1", "c", "1", "1"}},
-      {"key 6 and other keys ignored", "[PathSwap2]\nDynamicScenery6=six\nDynamicScenery=no\nDynamicScenery1=one\n",
-       {"one", "1", "1", "1", "1"}, {"1", "1", "1", "1", "1"}},
-      {"empty value", "[PathSwap2]\nDynamicScenery1=\nDynamicScenery2=   \n", {"", "", "1", "1", "1"},
-       {"1", "1", "1", "1", "1"}},
-      {"quotes, spaces and letter case",
-       "  [ pathswap2 ]  \n  dynamicscenery1  =  \"scenery\\my area\"  \nDYNAMICSCENERY2='quoted'\n"
-       "DynamicScenery3=\"unmatched'\nDynamicScenery4= inner  blanks kept \n",
-       {"scenery\\my area", "quoted", "\"unmatched'", "inner  blanks kept", "1"}, {"1", "1", "1", "1", "1"}},
-      {"CR-only line ends", "[PathSwap2]\rDynamicScenery1=a\rDynamicScenery2=b\r[PathSwap3]\rDynamicScenery5=e\r",
-       {"a", "b", "1", "1", "1"}, {"1", "1", "1", "1", "e"}},
-      {"both sections, UTF-8 mark, CR LF",
-       "\xEF\xBB\xBF[PathSwap2]\r\nDynamicScenery5=two\r\n\r\n[PathSwap3]\r\nDynamicScenery1=three\r\n",
-       {"1", "1", "1", "1", "two"}, {"three", "1", "1", "1", "1"}},
-      {"a 300-byte value is cut to 199", "[PathSwap2]\nDynamicScenery1=" + std::string(300, 'v') + "\n",
-       {longest, "1", "1", "1", "1"}, {"1", "1", "1", "1", "1"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Sandbox sandbox;
-    if (!c.config.empty()) sandbox.WriteConfig(c.config);
-    EXPECT_EQ(ReadSection("PathSwap2"), c.swap2);
-    EXPECT_EQ(ReadSection("PathSwap3"), c.swap3);
-  }
+// What each configuration reads as, position by position, is the profile corpus's table
+// (tests/corpus/expected.txt); without any file, every position reads the default.
+TEST(ReadVariantPath, ReadsTheDefaultWithoutAFile) {
+  Sandbox sandbox;
+  const std::vector<std::string> allDefault = {"1", "1", "1", "1", "1"};
+  EXPECT_EQ(ReadSection("PathSwap2"), allDefault);
+  EXPECT_EQ(ReadSection("PathSwap3"), allDefault);
 }
 
 TEST(ReadVariantPath, ReadsTheFileAfreshEachTime) {

@@ -1,5 +1,7 @@
 // The two platform calls as the passes rely on them. The same cases run against our stand-ins
 // and against the real Windows calls, so that the stand-ins are known to mean what Windows means.
+// What a configuration reads as is held in one place, the profile corpus (tests/corpus/expected.txt);
+// here are the reader's buffer, its default and the rename.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,50 +17,6 @@ std::string Read(const char* section, const char* key, unsigned size = 200, cons
   std::string buffer(size + 1, '#');
   GetPrivateProfileStringA(section, key, fallback, &buffer[0], size, kIni);
   return buffer.c_str();
-}
-
-TEST(ProfileReader, FollowsTheWindowsRules) {
-  struct Case {
-    const char* name;
-    std::string file;
-    const char* section;
-    const char* key;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"plain", "[s]\nk=v\n", "s", "k", "v"},
-      {"no final line end", "[s]\nk=v", "s", "k", "v"},
-      {"letter case of names", "[SeCtIoN]\nKeY=Value\n", "section", "KEY", "Value"},
-      {"blanks around names and value", " \t[ s ] \n \t k \t= \t v w \t\n", "s", "k", "v w"},
-      {"double quotes", "[s]\nk= \"a b\" \n", "s", "k", "a b"},
-      {"single quotes", "[s]\nk='a b'\n", "s", "k", "a b"},
-      {"quotes must pair", "[s]\nk=\"a b'\n", "s", "k", "\"a b'"},
-      {"a lone quote stays", "[s]\nk=\"\n", "s", "k", "\""},
-      {"empty quotes", "[s]\nk=\"\"\n", "s", "k", ""},
-      {"empty value", "[s]\nk=\n", "s", "k", ""},
-      {"CR LF", "[s]\r\nk=v\r\nj=w\r\n", "s", "j", "w"},
-      {"CR alone", "[s]\rk=v\rj=w\r", "s", "j", "w"},
-      {"mixed line ends", "[t]\nk=1\r\n[s]\rk=v\nj=w\r", "s", "j", "w"},
-      {"UTF-8 byte-order mark", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "v"},
-      {"missing key", "[s]\nj=v\n", "s", "k", "1"},
-      {"missing section", "[t]\nk=v\n", "s", "k", "1"},
-      {"key outside any section", "k=v\n[s]\n", "s", "k", "1"},
-      {"first key of a name wins", "[s]\nk=first\nk=second\n", "s", "k", "first"},
-      {"only the first section of a name", "[s]\nj=1\n[t]\nk=t\n[S]\nk=later\n", "s", "k", "1"},
-      {"a line without = is a key without value", "[s]\nk\nk=v\n", "s", "k", "1"},
-      {"a [ line without ] is no section", "[s]\n[t\nk=v\n", "s", "k", "v"},
-      {"section name runs to the last ]", "[a]b]\nk=v\n", "a]b", "k", "v"},
-      {"= in the value", "[s]\nk=a=b\n", "s", "k", "a=b"},
-      {"comment lines are not keys", "[s]\n;k=c\nk=v\n", "s", "k", "v"},
-      {"other sections' keys", "[s]\nk=v\n[t]\nk=w\n", "t", "k", "w"},
-      {"bytes above 127 kept", "[s]\nk=\xE9t\xE9\n", "s", "k", "\xE9t\xE9"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Sandbox sandbox;
-    sandbox.WriteConfig(c.file);
-    EXPECT_EQ(Read(c.section, c.key), c.expected);
-  }
 }
 
 TEST(ProfileReader, CutsToTheBufferAndNeverOverflows) {

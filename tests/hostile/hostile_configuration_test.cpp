@@ -1,7 +1,8 @@
 // Configurations and paths as a careless editor, a damaged disk or another program can leave them.
 // Each case runs a pass on real files and checks what was read, what moved, and that nothing else
 // changed: not the configuration and not any file the pass had no business with. The same cases run
-// natively against our stand-ins and under Wine against the real calls.
+// natively against our stand-ins and under Wine against the real calls. The finer rules of the reader
+// (NUL bytes, UTF-16, quotes, line ends) are cases of the profile corpus, tests/corpus/expected.txt.
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -160,46 +161,6 @@ TEST(HostileConfiguration, DamagedText) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
     RunCase(sandbox, c);
-  }
-}
-
-// The finer rules of the reader for NUL bytes and UTF-16, each read straight from the reader.
-TEST(HostileConfiguration, ReaderOnNulBytesAndUtf16) {
-  using namespace std::string_literals;
-  struct Case {
-    const char* name;
-    std::string file;
-    const char* section;
-    const char* key;
-    std::string expected;
-  };
-  const std::string pair = "\xF0\x9F\x98\x80";  // one letter beyond 16 bits, as UTF-8
-  const Case cases[] = {
-      {"NUL in a value", "[s]\nk=a\0b\n"s, "s", "k", "a"},
-      {"NUL inside quotes: no closing quote", "[s]\nk=\"a\0b\"\n"s, "s", "k", "\"a"},
-      {"NUL after the closing quote", "[s]\nk=\"ab\"\0junk\n"s, "s", "k", "ab"},
-      {"blanks before a NUL stay", "[s]\nk=ab \0cd  \n"s, "s", "k", "ab "},
-      {"NUL after a key name", "[s]\nk\0junk=v\n"s, "s", "k", "v"},
-      {"blanks before a NUL in a key name", "[s]\nk \0junk=v\n"s, "s", "k", "1"},
-      {"NUL before a key name", "[s]\n\0k=v\n"s, "s", "k", "1"},
-      {"the last ] of a section line lies past a NUL", "[u]\0]\nk=v\n"s, "u", "k", "1"},
-      {"the section name ends at the NUL", "[u]\0]\nk=v\n"s, "u]", "k", "v"},
-      {"UTF-16: a letter beyond 16 bits", Utf16(u"[s]\nk=\U0001F600x\n", false), "s", "k", InCodePage(pair + "x")},
-      {"UTF-16: a surrogate without its partner", Utf16(u"[s]\nk=\xD83Dx\nj=\xDE00y\n", true), "s", "k", "?x"},
-      {"UTF-16: a low surrogate alone", Utf16(u"[s]\nk=\xD83Dx\nj=\xDE00y\n", true), "s", "j", "?y"},
-      {"UTF-16: a NUL unit", Utf16(u"[s]\nk=v\0w\n"s, false), "s", "k", "v"},
-      // Ours drops an odd last byte; Wine's reader joins it with whatever lies past the end of its
-      // buffer, so here it stands on a line of its own.
-      {"UTF-16: an odd last byte", Utf16(u"[s]\nk=odd\n", false) + "Z", "s", "k", "odd"},
-      {"a UTF-16 mark before 8-bit text", "\xFF\xFE[s]\nk=v\n", "s", "k", "1"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Sandbox sandbox;
-    sandbox.WriteConfig(c.file);
-    char buffer[kPathBufferSize];
-    GetPrivateProfileStringA(c.section, c.key, "1", buffer, kPathBufferSize, kConfigFileName);
-    EXPECT_EQ(std::string(buffer), c.expected);
   }
 }
 
