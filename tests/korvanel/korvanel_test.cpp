@@ -101,6 +101,32 @@ TEST(Check, FindsWhatNeedsAttention) {
        {"s", "s2", "s3"}, {"in-both-sections"},
        {"the start exchanges \"s\" and \"s2\", the stop rotates \"s\", \"s2\" and \"s3\"",
         "share its holding name \"sx\""}},
+      {"one file spelt four ways under four keys",
+       "[PathSwap2]\nDynamicScenery1=dir\\a.bgl\nDynamicScenery2=.\\dir\\a.bgl\nDynamicScenery3=dir\\\\a.bgl\n"
+       "DynamicScenery4=dir\\..\\dir\\a.bgl\n",
+       {"dir/a.bgl", "dir/a.bgl2"}, {"duplicate-path"},
+       {"each start acts on it 4 times, which leaves it as it was"}},
+      {"a file listed beside its own variant", "[PathSwap2]\nDynamicScenery1=s\\h.bgl\nDynamicScenery2=s\\h.bgl2\n",
+       {"s/h.bgl", "s/h.bgl2"}, {"overlap", "one-file"},
+       {"\"s\\h.bgl2\" is the second name of \"s\\h.bgl\" ([PathSwap2] DynamicScenery1) and the active name of "
+        "\"s\\h.bgl2\" ([PathSwap2] DynamicScenery2)"}},
+      {"a holding name that another key lists is never to be deleted",
+       "[PathSwap3]\nDynamicScenery1=s\\a\nDynamicScenery2=s\\a2\nDynamicScenery3=s\\ax\n",
+       {"s/a", "s/a2", "s/a3", "s/ax"}, {"stuck", "overlap", "overlap", "one-file", "one-file"},
+       {"It is a name of the group of [PathSwap3] DynamicScenery", "so do not delete it"}},
+      {"a file inside a folder that another key renames",
+       "[PathSwap2]\nDynamicScenery1=AS\\Harbour\nDynamicScenery3=AS\\Harbour\\scenery\\h.bgl\n",
+       {"AS/Harbour/scenery/h.bgl", "AS/Harbour/scenery/h.bgl2", "AS/Harbour2/scenery/h.bgl"}, {"nested"},
+       {"\"AS\\Harbour\\scenery\\h.bgl\" lies inside \"AS\\Harbour\", which [PathSwap2] DynamicScenery1 renames"}},
+      {"a path with a dot at its end", "[PathSwap2]\nDynamicScenery1=a.bgl.\n", {"a.bgl.2"}, {"name-changed", "one-file"},
+       {"The path ends in \".\", which Windows drops", "the variants \"a.bgl.2\" and \"a.bgl.x\""}},
+      {"a configuration that is a folder", "", {"modules/Korvanel.ini/"}, {"config-missing"},
+       {"modules\\Korvanel.ini in ", " is a folder, not a file", "Move that folder away"}},
+      {"many lines of junk, told once", "[PathSwap2]\n" + [] {
+         std::string junk;
+         for (int i = 0; i < 2000; ++i) junk += "junk\n";
+         return junk;
+       }(), {}, {"unreadable-line"}, {"2000 lines are of this kind", "(lines 2, 3, 4, 5, 6 and 1995 more)"}},
       {"what the module never reads",
        "DynamicScenery1=early\n[PathSwap2]\nDynamicScenery1=a\nDynamicScenery6=six\nDynamicScenery1=again\n"
        "not a key\n[Other]\nDynamicScenery1=o\n[PathSwap2]\nDynamicScenery2=late\n[broken\n",
@@ -230,6 +256,29 @@ TEST(PlanAndRun, AgreeWhereTwoSpellingsNameOneFile) {
   for (const char* pass : {"start", "stop"}) {
     SCOPED_TRACE(pass);
     PlanAndRun(pass, config, files);
+  }
+}
+
+// Four spellings of one file, a file beside its own variant, and a file inside a folder that another
+// key renames: the plan follows the file under every name, and the run (read from the disk) agrees.
+TEST(PlanAndRun, AgreeWhereGroupsMeet) {
+  const std::string positions =
+      "DynamicScenery1=dir\\a.bgl\nDynamicScenery2=.\\dir\\a.bgl\nDynamicScenery3=dir\\\\a.bgl\n"
+      "DynamicScenery4=dir\\..\\dir\\a.bgl\nDynamicScenery5=s\\h.bgl\n";
+  const std::string config = "[PathSwap2]\n" + positions + "[PathSwap3]\nDynamicScenery1=AS\\Harbour\n"
+                             "DynamicScenery2=AS\\Harbour\\scenery\\h.bgl\nDynamicScenery3=s\\h.bgl2\n";
+  const std::vector<std::string> files = {"dir/a.bgl", "dir/a.bgl2", "s/h.bgl", "s/h.bgl2", "AS/Harbour/scenery/h.bgl",
+                                          "AS/Harbour/scenery/h.bgl2", "AS/Harbour2/scenery/h.bgl",
+                                          "AS/Harbour3/scenery/h.bgl3"};
+  for (const char* pass : {"start", "stop"}) {
+    SCOPED_TRACE(pass);
+    const json ran = PlanAndRun(pass, config, files);
+    const auto after = ran["files after"].get<std::map<std::string, std::string>>();
+    if (std::string(pass) == "start") {
+      // The four exchanges of one file cancel out.
+      EXPECT_EQ(after.at("dir/a.bgl"), "dir/a.bgl");
+      EXPECT_EQ(after.at("dir/a.bgl2"), "dir/a.bgl2");
+    }
   }
 }
 

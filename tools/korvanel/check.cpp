@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "config_lines.h"
@@ -30,7 +31,7 @@ static_assert(std::size(kVerdictTexts) == static_cast<size_t>(Verdict::kCount), 
 
 // In the order of FindingCode.
 const CodeText kFindingTexts[] = {
-    {"config-missing", "the configuration file is missing"},
+    {"config-missing", "the configuration file is missing, or is no file the module can read"},
     {"key-missing", "keys not set, which read as the path \"1\""},
     {"key-empty", "keys set to nothing, which act on the bare suffix names"},
     {"too-long", "a path the module passes over, 199 bytes or longer"},
@@ -57,6 +58,13 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 std::string CountWord(unsigned count) {
   static const char* const kWords[] = {"no", "one", "two", "three", "four", "five"};
   return count < std::size(kWords) ? kWords[count] : std::to_string(count);
+}
+
+// "a, b, c".
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
 }
 
 // "a", "a and b", "a, b and c".
@@ -95,7 +103,8 @@ class Checker {
   CheckReport Run() {
     report_.folder = CurrentFolder();
     std::string bytes;
-    report_.configFound = ReadWholeFile(kConfigFileName, bytes);
+    report_.configState = ReadWholeFile(kConfigFileName, bytes, report_.configProblem);
+    report_.configFound = report_.configState == FileState::kRead;
     for (const Pass* pass : kPasses) ReadSection(*pass);
     if (!report_.configFound) ConfigMissing();
     for (SectionReport& section : report_.sections) {
@@ -108,7 +117,10 @@ class Checker {
     }
     PathInBothSections();
     GroupsThatMeet();
-    if (report_.configFound) CheckLines(SplitConfigLines(bytes));
+    if (report_.configFound) {
+      CheckLines(SplitConfigLines(bytes));
+      GroupLineFindings();
+    }
     for (const Finding& finding : report_.findings) {
       if (finding.level != Level::kWarning) continue;
       for (const Place& place : finding.places) {
@@ -239,9 +251,25 @@ class Checker {
       const std::string move = Moves(section.plan, NamesOf(first));
       moves.push_back(std::string("The next ") + section.pass->word + " " + move + ".");
     }
-    std::string message = std::string(kConfigFileName) + " is not in " + report_.folder +
-                          ". Without it the module reads every position as the path " + Quoted(kDefaultPath) + ": " +
-                          Listed(passes) + ", all in the simulator's folder. ";
+    const std::string config = std::string(kConfigFileName);
+    std::string message;
+    std::string advice;
+    switch (report_.configState) {
+      case FileState::kFolder:
+        message = config + " in " + report_.folder + " is a folder, not a file";
+        advice = "Move that folder away and put the configuration file in its place.";
+        break;
+      case FileState::kUnreadable:
+        message = config + " in " + report_.folder + " cannot be read (" + report_.configProblem + ")";
+        advice = "Let the user who runs the simulator read it, or close the program that holds it open.";
+        break;
+      default:
+        message = config + " is not in " + report_.folder;
+        advice = "Put Korvanel.ini into the modules folder, or give the simulator's folder with --folder.";
+        break;
+    }
+    message += ". Without it the module reads every position as the path " + Quoted(kDefaultPath) + ": " +
+               Listed(passes) + ", all in the simulator's folder. ";
     if (existing.empty()) {
       message += "None of those files exists, so nothing changes. ";
     } else {
@@ -249,8 +277,7 @@ class Checker {
       for (const std::string& move : moves) message += " " + move;
       message += " ";
     }
-    message += "Put Korvanel.ini into the modules folder, or give the simulator's folder with --folder.";
-    Add(Level::kWarning, FindingCode::kConfigMissing, {}, 0, message);
+    Add(Level::kWarning, FindingCode::kConfigMissing, {}, 0, message + advice);
   }
 
   void CheckPosition(const SectionReport& section, PositionReport& position) {
@@ -271,6 +298,8 @@ class Checker {
               "simulator's folder is shorter than a full one).");
       return;
     }
+    NameChanged(place, position);
+    NotWritable(place, position);
     const std::string active = Quoted(position.path);
     const NameReport& holding = Holding(position);
     const size_t variants = position.names.size() - 1;
@@ -305,6 +334,44 @@ class Checker {
           Listed(Missing(position)) + " is missing, so no file stands under " + active + " one run in " +
               CountWord(pass.variantCount) + ". Add it if the group should always show one.");
     }
+  }
+
+  // A path whose last part ends in dots or blanks: Windows drops them from a name, but not from the
+  // variant names, where a suffix follows them.
+  void NameChanged(const Place& place, const PositionReport& position) {
+    const std::string& path = position.path;
+    size_t end = path.size();
+    while (end > 0 && (path[end - 1] == '.' || path[end - 1] == ' ')) --end;
+    const size_t part = path.find_last_of("\\/", end == 0 ? 0 : end - 1);
+    const size_t start = part == std::string::npos ? 0 : part + 1;
+    const std::string last = path.substr(start);
+    if (end == path.size() || end <= start || last == "." || last == "..") return;
+    const std::string kept = path.substr(0, end);
+    const std::string dropped = path.substr(end);
+    std::vector<std::string> variants;
+    for (const NameReport& name : position.names) {
+      if (name.role != kActive) variants.push_back(Quoted(name.name));
+    }
+    Add(Level::kWarning, FindingCode::kNameChanged, {place}, 0,
+        "The path ends in " + Quoted(dropped) + ", which Windows drops from the end of a name: the module renames " +
+            Quoted(kept) + " and the variants " + Listed(variants) + ", with " + Quoted(dropped) +
+            " before each suffix, not " + Quoted(kept + "2") + ". Remove the " +
+            (dropped.find(' ') == std::string::npos   ? "dots"
+             : dropped.find('.') == std::string::npos ? "blanks"
+                                                      : "dots and blanks") +
+            " at the end of the path.");
+  }
+
+  // A folder in which this user may not rename: every rename of the group there fails.
+  void NotWritable(const Place& place, const PositionReport& position) {
+    bool anyExists = false;
+    for (const NameReport& name : position.names) anyExists = anyExists || name.facts.exists;
+    std::string problem;
+    if (!anyExists || MayRenameIn(position.path, problem)) return;
+    Add(Level::kWarning, FindingCode::kNotWritable, {place}, 0,
+        "This user may not rename in the folder of " + Quoted(position.path) + " (" + problem +
+            "), so every rename of the group there fails. Run the simulator as a user who may change that "
+            "folder, or give the simulator's user that right.");
   }
 
   // Keys not set, or set to nothing, of one section: one finding for them all, a warning only where
@@ -478,6 +545,33 @@ class Checker {
 
   // What the module never reads: other sections, a section's second appearance, keys other than its
   // five (or a key's second appearance), keys before any section, and lines that are no key at all.
+  // Findings of one kind about many lines (a file of junk, say) become one: how many, the first
+  // few line numbers, and the first of them in full.
+  void GroupLineFindings() {
+    constexpr size_t kShown = 5;
+    std::vector<Finding> kept;
+    std::map<FindingCode, std::vector<const Finding*>> byCode;
+    for (const Finding& finding : report_.findings) {
+      if (finding.line != 0) byCode[finding.code].push_back(&finding);
+    }
+    for (const Finding& finding : report_.findings) {
+      const auto group = byCode.find(finding.code);
+      if (finding.line == 0 || group->second.size() <= 3) {
+        kept.push_back(finding);
+        continue;
+      }
+      if (group->second.front() != &finding) continue;
+      std::vector<std::string> numbers;
+      for (size_t i = 0; i < group->second.size() && i < kShown; ++i) numbers.push_back(std::to_string(group->second[i]->line));
+      const size_t more = group->second.size() - numbers.size();
+      kept.push_back({finding.level, finding.code, {}, finding.line,
+                      std::to_string(group->second.size()) + " lines are of this kind: " + TextOf(finding.code).words +
+                          " (lines " + (more > 0 ? Joined(numbers) + " and " + std::to_string(more) + " more" : Listed(numbers)) +
+                          "). The first, line " + std::to_string(finding.line) + ": " + finding.message});
+    }
+    report_.findings = std::move(kept);
+  }
+
   void CheckLines(const std::vector<ConfigLine>& lines) {
     const Pass* section = nullptr;  // the pass whose section is being read, if any
     bool inAnySection = false;

@@ -80,7 +80,9 @@ struct SectionReport {
 
 struct CheckReport {
   std::string folder;
-  bool configFound;
+  bool configFound;          // read: the module reads its values from it
+  FileState configState;
+  std::string configProblem;  // the system's words, where it cannot be read
   std::vector<SectionReport> sections;
   std::vector<Finding> findings;
 

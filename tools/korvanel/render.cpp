@@ -71,6 +71,14 @@ std::string Where(const Finding& finding) {
   return where;
 }
 
+// A name as a table shows it: "(empty)" for the empty name, and in quotes where it begins or ends in
+// a blank, which would not show otherwise.
+std::string ShownName(const std::string& name) {
+  if (name.empty()) return "(empty)";
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  return blank(name.front()) || blank(name.back()) ? "\"" + name + "\"" : name;
+}
+
 // A path too long for the module, shortened for a table cell: its start and its length.
 std::string Shortened(const std::string& path, std::uint64_t length) {
   return path.substr(0, 40) + "... (" + std::to_string(length) + " bytes)";
@@ -113,7 +121,12 @@ std::string Plural(unsigned count, const char* one, const char* many) {
 
 void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
   out << "Simulator folder: " << Printable(report.folder) << '\n'
-      << "Configuration:    " << kConfigFileName << (report.configFound ? "" : " (not found)") << '\n';
+      << "Configuration:    " << kConfigFileName
+      << (report.configState == FileState::kMissing  ? " (not found)"
+          : report.configState == FileState::kFolder ? " (a folder, not a file)"
+          : !report.configFound                      ? " (cannot be read)"
+                                                     : "")
+      << '\n';
   for (const SectionReport& section : report.sections) {
     out << '\n'
         << Paint(std::string("[") + section.pass->section + "]", Colour::kHeading, colour) << ", read at each "
@@ -143,7 +156,7 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
         // Only the names that exist, for a key that is not set: those are the ones that matter.
         if (position.keyState != KeyState::kSet && !name.facts.exists) continue;
         const std::string size = !name.facts.exists ? "-" : name.facts.folder ? "folder" : std::to_string(name.facts.size);
-        table.Add({key, verdict, {RoleName(name.role)}, {name.name.empty() ? "(empty)" : name.name},
+        table.Add({key, verdict, {RoleName(name.role)}, {ShownName(name.name)},
                    {size, Colour::kPlain, true}, {name.facts.exists ? LocalTime(name.facts.modified) : ""}});
         key.text.clear();
         verdict.text.clear();
@@ -265,8 +278,8 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
       const std::string reason = Reason(rename.outcome, rename.refusal);
       const std::string outcome = report.ran ? (renamed ? "renamed" : "failed: " + reason)
                                              : (renamed ? "will succeed" : "will fail: " + reason);
-      renames.Add({{key}, {std::to_string(++step), Colour::kPlain, true}, {rename.from.empty() ? "(empty)" : rename.from},
-                   {rename.to.empty() ? "(empty)" : rename.to}, {outcome, OutcomeColour(rename.outcome)}});
+      renames.Add({{key}, {std::to_string(++step), Colour::kPlain, true}, {ShownName(rename.from)},
+                   {ShownName(rename.to)}, {outcome, OutcomeColour(rename.outcome)}});
       key.clear();
     }
   }
@@ -285,7 +298,7 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
     std::string allNames;
     for (const auto& [role, name] : group.names) {
       anyExists = anyExists || report.after.Exists(name);
-      allNames += (allNames.empty() ? "" : ", ") + (name.empty() ? std::string("(empty)") : name);
+      allNames += (allNames.empty() ? "" : ", ") + ShownName(name);
     }
     if (!anyExists) {
       layout.Add({{keys}, {allNames, Colour::kFaint}, {"nothing", Colour::kFaint}});
@@ -296,7 +309,7 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
       const std::string holds = label == nullptr          ? "nothing"
                                 : SameName(*label, name) ? "the same file as before"
                                                          : "the file from " + *label;
-      layout.Add({{keys}, {name.empty() ? "(empty)" : name}, {holds}});
+      layout.Add({{keys}, {ShownName(name)}, {holds}});
       keys.clear();
     }
   }

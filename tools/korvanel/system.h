@@ -27,8 +27,16 @@ bool EnterFolder(const std::string& folder, std::string& problem);
 // The current folder, in full.
 std::string CurrentFolder();
 
-// Reads a whole file named as the module names it. False when it is missing or not a file.
-bool ReadWholeFile(const std::string& name, std::string& bytes);
+// What became of reading a file.
+enum class FileState { kRead, kMissing, kFolder, kUnreadable };
+
+// Reads a whole file named as the module names it; for one that cannot be read, the system's words
+// for why in `problem`.
+FileState ReadWholeFile(const std::string& name, std::string& bytes, std::string& problem);
+
+// Whether this user may rename names in the folder that holds `name`; if not, the system's words
+// for why in `problem`. Where the system cannot tell beforehand (Windows), true.
+bool MayRenameIn(const std::string& name, std::string& problem);
 
 // The system's words for why the last call failed; call it right after the failed call.
 std::string LastSystemError();

@@ -51,16 +51,31 @@ std::string CurrentFolder() {
   return getcwd(path, sizeof path) != nullptr ? path : ".";
 }
 
-bool ReadWholeFile(const std::string& name, std::string& bytes) {
+FileState ReadWholeFile(const std::string& name, std::string& bytes, std::string& problem) {
   char path[kUnixPathSize];
   struct stat info;
-  if (!SystemName(name, path) || stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (!SystemName(name, path) || stat(path, &info) != 0) return FileState::kMissing;
+  if (S_ISDIR(info.st_mode)) return FileState::kFolder;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    problem = std::strerror(errno);
+    return FileState::kUnreadable;
+  }
   std::ostringstream contents;
   contents << in.rdbuf();
   bytes = contents.str();
-  return true;
+  return FileState::kRead;
+}
+
+bool MayRenameIn(const std::string& name, std::string& problem) {
+  char path[kUnixPathSize];
+  if (name.empty() || !SystemName(name, path)) return true;
+  std::string folder = path;
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  if (access(folder.c_str(), W_OK | X_OK) == 0 || errno == ENOENT) return true;
+  problem = std::strerror(errno);
+  return false;
 }
 
 std::string LastSystemError() { return std::strerror(errno); }

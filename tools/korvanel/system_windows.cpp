@@ -59,18 +59,29 @@ std::string CurrentFolder() {
   return length > 0 && length < sizeof path ? std::string(path, length) : ".";
 }
 
-bool ReadWholeFile(const std::string& name, std::string& bytes) {
+FileState ReadWholeFile(const std::string& name, std::string& bytes, std::string& problem) {
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileState::kMissing;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileState::kFolder;
   HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    problem = SystemMessage(GetLastError());
+    return FileState::kUnreadable;
+  }
   bytes.clear();
   char chunk[4096];
   DWORD got = 0;
   bool read = true;
   while ((read = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got > 0) bytes.append(chunk, got);
+  if (!read) problem = SystemMessage(GetLastError());
   CloseHandle(file);
-  return read;
+  return read ? FileState::kRead : FileState::kUnreadable;
 }
+
+// Windows decides by the folder's access list, the user's groups and privileges, and file
+// virtualisation; no call tells beforehand without making a change, so a refused rename shows in `run`.
+bool MayRenameIn(const std::string&, std::string&) { return true; }
 
 std::string LastSystemError() { return SystemMessage(GetLastError()); }
 
