@@ -127,6 +127,20 @@ TEST(Check, FindsWhatNeedsAttention) {
          for (int i = 0; i < 2000; ++i) junk += "junk\n";
          return junk;
        }(), {}, {"unreadable-line"}, {"2000 lines are of this kind", "(lines 2, 3, 4, 5, 6 and 1995 more)"}},
+      // What the file's lines say is judged by the reader's own rules.
+      {"a UTF-16 file, read as the reader reads it", [] {
+         const std::string text = "[PathSwap2]\r\nDynamicScenery1=a\r\nDynamicScenery2=b\r\n";
+         std::string utf16 = "\xFF\xFE";
+         for (char c : text) utf16 += std::string{c, '\0'};
+         return utf16;
+       }(), {"a", "a2", "b", "b2"}, {}, {}},
+      {"a NUL inside a section's name ends it", std::string("[PathSwap2\0 old]\nDynamicScenery1=a\n", 35), {"a", "a2"}, {}, {}},
+      {"a key line without \"=\" is the key without a value",
+       "[PathSwap2]\nDynamicScenery1\nDynamicScenery1=a\n", {"a", "a2"}, {"unreadable-line", "unread-key"},
+       {"\"DynamicScenery1\" has no \"=\": the reader takes it for the key DynamicScenery1 without a value",
+        "DynamicScenery1 appears a second time in [PathSwap2]; only the first one (line 2) is read"}},
+      {"a value of a megabyte, counted in full", "[PathSwap2]\nDynamicScenery1=" + std::string(1 << 20, 'm') + "\n", {},
+       {"too-long"}, {"The path is 1048576 bytes long, and the module reads only its first 199"}},
       {"what the module never reads",
        "DynamicScenery1=early\n[PathSwap2]\nDynamicScenery1=a\nDynamicScenery6=six\nDynamicScenery1=again\n"
        "not a key\n[Other]\nDynamicScenery1=o\n[PathSwap2]\nDynamicScenery2=late\n[broken\n",

@@ -6,11 +6,11 @@
 #include <map>
 #include <vector>
 
-#include "config_lines.h"
 #include "groups.h"
 #include "name_model.h"
 #include "pass_report.h"
 #include "platform_api.h"
+#include "profile_lines.h"
 #include "variant_path.h"
 
 namespace {
@@ -49,6 +49,7 @@ const CodeText kFindingTexts[] = {
     {"nested", "a name inside a folder that another group renames"},
     {"name-changed", "a path that Windows reads otherwise: dots or blanks at the end of a name"},
     {"not-writable", "a folder in which this user may not rename"},
+    {"read-otherwise", "a value that the system's reader gives otherwise than its line holds it"},
 };
 static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
 
@@ -77,27 +78,6 @@ std::string Listed(const std::vector<std::string>& items) {
   return text;
 }
 
-// Whether the key of a position is set, set to nothing, or missing (with its file or section), told
-// by asking the profile reader twice with two different defaults: only a missing key gives them back.
-KeyState ReadKeyState(const Pass& pass, unsigned position) {
-  char first[kPathBufferSize];
-  char second[kPathBufferSize];
-  const char* key = PositionKey(position);
-  GetPrivateProfileStringA(pass.section, key, "\x01", first, sizeof first, kConfigFileName);
-  GetPrivateProfileStringA(pass.section, key, "\x02", second, sizeof second, kConfigFileName);
-  if (std::strcmp(first, second) != 0) return KeyState::kMissing;
-  return first[0] == '\0' ? KeyState::kEmpty : KeyState::kSet;
-}
-
-// The length of the value read for a position, counted in full where the reader cuts it to 199
-// bytes for the module: the reader is asked again with a buffer big enough for any line.
-std::uint64_t ValueLength(const Pass& pass, unsigned position, const std::string& path) {
-  if (path.size() < kLongestPath + 1) return path.size();
-  std::vector<char> value(1 << 16);
-  return GetPrivateProfileStringA(pass.section, PositionKey(position), "", value.data(),
-                                  static_cast<DWORD>(value.size()), kConfigFileName);
-}
-
 class Checker {
  public:
   CheckReport Run() {
@@ -105,6 +85,7 @@ class Checker {
     std::string bytes;
     report_.configState = ReadWholeFile(kConfigFileName, bytes, report_.configProblem);
     report_.configFound = report_.configState == FileState::kRead;
+    if (report_.configFound) lines_ = ReadProfileLines(bytes);
     for (const Pass* pass : kPasses) ReadSection(*pass);
     if (!report_.configFound) ConfigMissing();
     for (SectionReport& section : report_.sections) {
@@ -118,7 +99,7 @@ class Checker {
     PathInBothSections();
     GroupsThatMeet();
     if (report_.configFound) {
-      CheckLines(SplitConfigLines(bytes));
+      CheckLines();
       GroupLineFindings();
     }
     for (const Finding& finding : report_.findings) {
@@ -135,9 +116,16 @@ class Checker {
     // What the next run of the pass does is told from its plan, the very one `plan` shows.
     SectionReport section{&pass, {}, PlanPass(pass)};
     for (const PositionNames& read : ReadPositions(pass)) {
-      PositionReport position{read.position, ReadKeyState(pass, read.position), read.names.names[kActive], 0,
+      // What the file holds for the key comes from its lines, under the reader's own rules; what the
+      // module uses comes from the profile reader, as the module reads it.
+      const ProfileLine* line = TakenLine(pass, read.position);
+      const KeyState state = line == nullptr || !line->hasEquals ? KeyState::kMissing
+                             : line->value.empty()               ? KeyState::kEmpty
+                                                                 : KeyState::kSet;
+      PositionReport position{read.position, state, read.names.names[kActive],
+                              state == KeyState::kMissing ? std::strlen(read.names.names[kActive]) : line->value.size(),
                               read.actedOn, {}, Verdict::kOk, false};
-      position.length = ValueLength(pass, read.position, position.path);
+      if (line != nullptr && line->hasEquals) ReadOtherwise(pass, *line, position);
       if (read.actedOn) {
         for (Role role : RolesOf(pass)) {
           position.names.push_back({role, read.names.names[role], LookUpName(read.names.names[role])});
@@ -146,6 +134,30 @@ class Checker {
       section.positions.push_back(position);
     }
     report_.sections.push_back(section);
+  }
+
+  // The line that the reader takes for the key of `position` in the section of `pass`: with "="
+  // or without; null when it takes none.
+  const ProfileLine* TakenLine(const Pass& pass, unsigned position) const {
+    ProfileSearch search(pass.section, PositionKey(position));
+    for (const ProfileLine& line : lines_) {
+      if (!search.Take(line)) break;
+    }
+    return search.line() == 0 ? nullptr : &lines_[search.line() - 1];
+  }
+
+  // A value that the system's profile reader gives otherwise than its line holds it (Wine's
+  // reader, for one, cuts a quoted value of 199 bytes to 198): the module acts on what the reader
+  // gives, a path the line does not name.
+  void ReadOtherwise(const Pass& pass, const ProfileLine& line, const PositionReport& position) {
+    const std::string held = line.value.substr(0, kPathBufferSize - 1);
+    if (held == position.path) return;
+    Add(Level::kWarning, FindingCode::kReadOtherwise, {{&pass, position.position}}, line.number,
+        "Line " + std::to_string(line.number) + " holds a value of " + std::to_string(line.value.size()) +
+            " bytes, but this system's profile reader gives the module " + Quoted(position.path) + " (" +
+            std::to_string(position.path.size()) + " bytes), and the module acts on that, a path the line does not "
+            "name. " + (line.value.size() > kLongestPath ? "Shorten the path to 198 bytes or less."
+                                                          : "Write the path without quotes around it."));
   }
 
   PositionReport* Find(const Place& place) {
@@ -572,21 +584,21 @@ class Checker {
     report_.findings = std::move(kept);
   }
 
-  void CheckLines(const std::vector<ConfigLine>& lines) {
+  void CheckLines() {
     const Pass* section = nullptr;  // the pass whose section is being read, if any
     bool inAnySection = false;
     std::vector<std::pair<const Pass*, unsigned>> sectionsSeen;  // and their lines
     std::vector<std::string> sectionNames;
     for (const Pass* pass : kPasses) sectionNames.push_back(std::string("[") + pass->section + "]");
     std::vector<std::pair<std::string, unsigned>> keysSeen;                        // of `section`
-    for (const ConfigLine& line : lines) {
-      if (line.kind == ConfigLine::kSection) {
+    for (const ProfileLine& line : lines_) {
+      if (line.kind == ProfileLine::kSection) {
         inAnySection = true;
         section = nullptr;
         keysSeen.clear();
         const Pass* read = nullptr;
         for (const Pass* pass : kPasses) {
-          if (SameConfigName(line.name, pass->section)) read = pass;
+          if (SameProfileName(line.name, pass->section)) read = pass;
         }
         if (read == nullptr) {
           Add(Level::kWarning, FindingCode::kUnreadSection, {}, line.number,
@@ -604,19 +616,23 @@ class Checker {
         }
         sectionsSeen.emplace_back(read, line.number);
         section = read;
-      } else if (line.kind == ConfigLine::kKey && !inAnySection) {
+      } else if (line.kind == ProfileLine::kKey && !line.hasEquals && section == nullptr) {
+        NoKeyValue(line);
+      } else if (line.kind == ProfileLine::kKey && !inAnySection) {
         std::string under;
         for (size_t i = 0; i < sectionNames.size(); ++i) under += (i == 0 ? "" : " or ") + sectionNames[i];
         Add(Level::kWarning, FindingCode::kUnreadKey, {}, line.number,
             line.name + " stands before any section, so the module never reads it. Put it under " + under + ".");
-      } else if (line.kind == ConfigLine::kKey && section != nullptr) {
+      } else if (line.kind == ProfileLine::kKey && section != nullptr) {
         bool known = false;
         for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
-          known = known || SameConfigName(line.name, PositionKey(position));
+          known = known || SameProfileName(line.name, PositionKey(position));
         }
         unsigned first = 0;
-        for (const auto& [seen, seenAt] : keysSeen) first = SameConfigName(seen, line.name) ? seenAt : first;
-        if (!known) {
+        for (const auto& [seen, seenAt] : keysSeen) first = SameProfileName(seen, line.name) ? seenAt : first;
+        if (!known && !line.hasEquals) {
+          NoKeyValue(line);
+        } else if (!known) {
           Add(Level::kWarning, FindingCode::kUnreadKey, {}, line.number,
               "The module never reads " + line.name + " of [" + section->section +
                   "]: it reads only DynamicScenery1 to DynamicScenery5. " + FreeKeys(*section));
@@ -626,15 +642,24 @@ class Checker {
                   std::to_string(first) + ") is read.");
         } else {
           keysSeen.emplace_back(line.name, line.number);
+          if (!line.hasEquals) {
+            Add(Level::kWarning, FindingCode::kUnreadableLine, {}, line.number,
+                Quoted(line.text) + " has no \"=\": the reader takes it for the key " + line.name +
+                    " without a value, so the module reads the position as the path " + Quoted(kDefaultPath) +
+                    ". Write " + line.name + "=PATH, or delete the line.");
+          }
         }
-      } else if (line.kind == ConfigLine::kUnreadable) {
-        Add(Level::kWarning, FindingCode::kUnreadableLine, {}, line.number,
-            Quoted(line.text) + " is neither a [section] nor a key=value line, so the module never reads it.");
       }
     }
   }
 
+  void NoKeyValue(const ProfileLine& line) {
+    Add(Level::kWarning, FindingCode::kUnreadableLine, {}, line.number,
+        Quoted(line.text) + " is neither a [section] nor a key=value line, so the module never reads it.");
+  }
+
   CheckReport report_;
+  std::vector<ProfileLine> lines_;  // of the configuration file
 };
 
 }  // namespace

@@ -1,0 +1,116 @@
+// The lines of a configuration file as the Windows profile reader takes them: how the file is
+// decoded, where a line ends, and what each line is (a section, a key and its value, a comment, a
+// blank). Our Linux profile reader reads through this, and the companion shows and edits the file
+// through it, so that what the companion says of a line is what the reader makes of it. The tests
+// hold it against the real reader under Wine.
+//
+// The rules:
+// - a UTF-8 byte-order mark at the start is skipped; a file that starts with a UTF-16 one, little-
+//   or big-endian, is decoded into 8-bit text as the reader hands it over, with '?' for a surrogate
+//   without its partner, and an odd last byte is no character;
+// - a line ends at CR, LF or CR LF;
+// - blanks (space, tab, vertical tab, form feed and ^Z, as in old DOS files) around names and values
+//   are dropped, inner ones kept;
+// - a NUL byte ends the name or value it stands in, blanks before it included, as in the Windows
+//   reader, which holds names and values as C strings: the rest of the line still counts for finding
+//   its "=" and last "]", but adds nothing to the name or value;
+// - a line whose first non-blank character is "[" and that has a "]" is a section line, its name
+//   running to the last "]"; a "[" line without "]" is a key line like any other;
+// - a line whose first non-blank character is ";" or "#" is a comment: no key of ours can start so;
+// - any other line is a key, named up to its first "="; a line without "=" is a key without a
+//   value, which the reader takes, found first, for the key missing;
+// - a value in a matching pair of single or double quotes loses them;
+// - names match without regard to (ASCII) letter case, and only the first section of a name, and in
+//   it the first key of a name, is searched.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class ProfileEncoding { kBytes, kUtf8Mark, kUtf16Little, kUtf16Big };
+
+struct ProfileLine {
+  enum Kind { kBlank, kComment, kSection, kKey };
+  Kind kind = kBlank;
+  unsigned number = 0;    // counted from 1
+  std::string text;       // the line decoded, without its line end
+  std::string name;       // of a section or key, as the reader matches it
+  bool hasEquals = false;  // a key line with "="; one without is a key without a value
+  std::string value;      // of a key with "=", as the reader gives it, in full
+  // Where the line stands in the file's bytes: from `begin` to `end` the line, then its line end up
+  // to `next`.
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t next = 0;
+};
+
+// Decodes a file as it streams past and hands over each line as soon as it is complete, so that a
+// reader can stop early and a line of any length costs only its own length.
+class ProfileLineReader {
+ public:
+  // Called for each line; returning false stops the reading.
+  using OnLine = std::function<bool(const ProfileLine&)>;
+
+  explicit ProfileLineReader(OnLine onLine) : onLine_(std::move(onLine)) {}
+
+  // Takes the next bytes of the file; false once a line's handler has stopped the reading.
+  bool Feed(const char* bytes, std::size_t size);
+  // Ends the file, handing over its last line; false when stopped.
+  bool Finish();
+
+  ProfileEncoding encoding() const { return encoding_; }
+
+ private:
+  bool Start();        // looks at the first bytes for a byte-order mark, then reads them
+  void Byte(unsigned char byte);
+  // One character of the file, decoded to `size` bytes of text, from `start` to `stop` in the file.
+  void Character(const char* text, std::size_t size, std::size_t start, std::size_t stop);
+  bool EndLine();
+
+  OnLine onLine_;
+  ProfileEncoding encoding_ = ProfileEncoding::kBytes;
+  std::size_t offset_ = 0;  // bytes of the file seen
+  bool started_ = false;    // the file's first bytes were looked at for a byte-order mark
+  std::string head_;        // the first bytes, until there are enough to tell the encoding
+  unsigned char pending_ = 0;  // the first byte of a UTF-16 unit
+  bool havePending_ = false;
+  unsigned highSurrogate_ = 0;
+  std::size_t highStart_ = 0;
+  bool afterCr_ = false;  // a CR ended the line, and an LF may follow
+  bool stopped_ = false;
+  ProfileLine line_;
+  unsigned number_ = 0;
+};
+
+// The reader's search for the value of one key, line by line: only the first section of the name is
+// searched, and in it only the first key of the name; a key line without "=" found so gives nothing.
+class ProfileSearch {
+ public:
+  ProfileSearch(const std::string& section, const std::string& key);
+  // Takes the next line; false once the search is decided.
+  bool Take(const ProfileLine& line);
+  // The number of the key's line that the search took, with "=" or without; 0 when none.
+  unsigned line() const { return line_; }
+  // Whether it found a value: the key's line has "=".
+  bool found() const { return found_; }
+  const std::string& value() const { return value_; }
+
+ private:
+  std::string section_;
+  std::string key_;
+  bool inSection_ = false;
+  unsigned line_ = 0;
+  bool found_ = false;
+  std::string value_;
+};
+
+// Every line of a whole file.
+std::vector<ProfileLine> ReadProfileLines(const std::string& bytes, ProfileEncoding* encoding = nullptr);
+
+// Whether two section or key names are one to the reader: ASCII letter case does not matter.
+bool SameProfileName(const std::string& a, const std::string& b);
+
+// A wanted section or key name as the reader matches it: its blanks around dropped.
+std::string TrimmedProfileName(const std::string& name);

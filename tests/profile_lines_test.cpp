@@ -1,0 +1,76 @@
+// Where each line of a configuration file stands in its bytes, and what it is: the companion
+// shows and edits lines by these, so every byte of a file belongs to exactly one line, and a line's
+// end is where the reader ends it. What a line means to the reader is held against the real reader
+// by the profile corpus.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "profile_lines.h"
+
+namespace {
+
+// A line as "kind name=value [begin,end,next)".
+std::string Shown(const ProfileLine& line) {
+  static const char* const kKinds[] = {"blank", "comment", "section", "key"};
+  std::string shown = kKinds[line.kind];
+  if (line.kind == ProfileLine::kSection || line.kind == ProfileLine::kKey) shown += " " + line.name;
+  if (line.hasEquals) shown += "=" + line.value;
+  return shown + " [" + std::to_string(line.begin) + "," + std::to_string(line.end) + "," + std::to_string(line.next) +
+         ")";
+}
+
+std::string Utf16(const std::string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : text) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return bytes;
+}
+
+TEST(ProfileLines, EveryByteBelongsToOneLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"every line end", "[s]\r\nk=v\rj = \" w \"\n\n;c\r\n\rx",
+       {"section s [0,3,5)", "key k=v [5,8,9)", "key j= w  [9,18,19)", "blank [19,19,20)", "comment [20,22,24)",
+        "blank [24,24,25)", "key x [25,26,26)"}},
+      {"a byte-order mark, and no line end at the end", "\xEF\xBB\xBFk=v", {"key k=v [3,6,6)"}},
+      {"a line end at the end makes no line after it", "k=v\n", {"key k=v [0,3,4)"}},
+      {"an empty file", "", {}},
+      {"UTF-16, little-endian", Utf16("[s]\r\nk=v", false), {"section s [2,8,12)", "key k=v [12,18,18)"}},
+      {"UTF-16, big-endian, and an odd last byte", Utf16("k=v\n", true) + "z", {"key k=v [2,8,10)", "blank [10,10,11)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines;
+    for (const ProfileLine& line : ReadProfileLines(c.bytes)) lines.push_back(Shown(line));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// A reader that stops takes no more lines, and bytes fed one at a time make the same lines.
+TEST(ProfileLines, StreamsAndStops) {
+  const std::string bytes = Utf16("[a]\r\nk=1\r\n[b]\r\nk=2\r\n", false);
+  std::vector<std::string> whole;
+  for (const ProfileLine& line : ReadProfileLines(bytes)) whole.push_back(Shown(line));
+  std::vector<std::string> bytewise;
+  ProfileLineReader reader([&](const ProfileLine& line) {
+    bytewise.push_back(Shown(line));
+    return true;
+  });
+  for (char c : bytes) reader.Feed(&c, 1);
+  reader.Finish();
+  EXPECT_EQ(bytewise, whole);
+
+  ProfileSearch search("b", "K");
+  ProfileLineReader searching([&](const ProfileLine& line) { return search.Take(line); });
+  EXPECT_FALSE(searching.Feed(bytes.data(), bytes.size()));
+  EXPECT_TRUE(search.found());
+  EXPECT_EQ(search.value(), "2");
+  EXPECT_EQ(search.line(), 4u);
+}
+
+}  // namespace
