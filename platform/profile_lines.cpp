@@ -97,7 +97,20 @@ bool ProfileLineReader::Feed(const char* bytes, std::size_t size) {
     if (head_.size() < 3) return !stopped_;
     if (!Start()) return false;
   }
-  for (; i < size && !stopped_; ++i) Byte(static_cast<unsigned char>(bytes[i]));
+  const bool utf16 = encoding_ == ProfileEncoding::kUtf16Little || encoding_ == ProfileEncoding::kUtf16Big;
+  while (i < size && !stopped_) {
+    if (utf16 || afterCr_ || bytes[i] == '\r' || bytes[i] == '\n') {
+      Byte(static_cast<unsigned char>(bytes[i++]));
+      continue;
+    }
+    // 8-bit text up to the next line end goes into the line at once.
+    std::size_t end = i;
+    while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    line_.text.append(bytes + i, end - i);
+    offset_ += end - i;
+    line_.end = offset_;
+    i = end;
+  }
   return !stopped_;
 }
 

@@ -72,14 +72,21 @@ void RunSteps(const Pass& pass, const VariantNames& names, Visitor& visitor, uns
   }
 }
 
-// Runs `pass` over its five positions, reading each path afresh. For each position
+// Reads a position's path as the module does: afresh from the configuration file.
+struct ReadFromFile {
+  void operator()(const char* section, unsigned position, char* buffer) const {
+    ReadVariantPath(section, position, buffer);
+  }
+};
+
+// Runs `pass` over its five positions, reading each path with `read`. For each position
 // `visitor.Position(position, names, actedOn)` is called once, then its steps run, unless the
 // path was passed over (actedOn false).
-template <class Visitor>
-void RunSequence(const Pass& pass, Visitor& visitor) {
+template <class Visitor, class Read = ReadFromFile>
+void RunSequence(const Pass& pass, Visitor& visitor, const Read& read = Read()) {
   for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
     VariantNames names;
-    ReadVariantPath(pass.section, position, names.names[kActive]);
+    read(pass.section, position, names.names[kActive]);
     const bool actedOn = BuildVariantNames(names);
     visitor.Position(position, names, actedOn);
     if (actedOn) RunSteps(pass, names, visitor);

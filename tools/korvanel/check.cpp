@@ -82,10 +82,7 @@ class Checker {
  public:
   CheckReport Run() {
     report_.folder = CurrentFolder();
-    std::string bytes;
-    report_.configState = ReadWholeFile(kConfigFileName, bytes, report_.configProblem);
-    report_.configFound = report_.configState == FileState::kRead;
-    if (report_.configFound) lines_ = ReadProfileLines(bytes);
+    ScanConfiguration();
     for (const Pass* pass : kPasses) ReadSection(*pass);
     if (!report_.configFound) ConfigMissing();
     for (SectionReport& section : report_.sections) {
@@ -98,10 +95,7 @@ class Checker {
     }
     PathInBothSections();
     GroupsThatMeet();
-    if (report_.configFound) {
-      CheckLines();
-      GroupLineFindings();
-    }
+    FlushLineFindings();
     for (const Finding& finding : report_.findings) {
       if (finding.level != Level::kWarning) continue;
       for (const Place& place : finding.places) {
@@ -114,8 +108,8 @@ class Checker {
  private:
   void ReadSection(const Pass& pass) {
     // What the next run of the pass does is told from its plan, the very one `plan` shows.
-    SectionReport section{&pass, {}, PlanPass(pass)};
-    for (const PositionNames& read : ReadPositions(pass)) {
+    SectionReport section{&pass, {}, PlanPass(pass, paths_)};
+    for (const PositionNames& read : ReadPositions(pass, paths_)) {
       // What the file holds for the key comes from its lines, under the reader's own rules; what the
       // module uses comes from the profile reader, as the module reads it.
       const ProfileLine* line = TakenLine(pass, read.position);
@@ -139,11 +133,36 @@ class Checker {
   // The line that the reader takes for the key of `position` in the section of `pass`: with "="
   // or without; null when it takes none.
   const ProfileLine* TakenLine(const Pass& pass, unsigned position) const {
-    ProfileSearch search(pass.section, PositionKey(position));
-    for (const ProfileLine& line : lines_) {
-      if (!search.Take(line)) break;
+    for (const Search& search : searches_) {
+      if (search.pass == &pass && search.position == position) return search.search.line() == 0 ? nullptr : &search.line;
     }
-    return search.line() == 0 ? nullptr : &lines_[search.line() - 1];
+    return nullptr;
+  }
+
+  // Reads the configuration file once, line by line as the reader takes its lines: the line the
+  // reader takes for each position, and what the other lines are. A file of any size costs only
+  // its longest line.
+  void ScanConfiguration() {
+    for (const Pass* pass : kPasses) {
+      for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+        searches_.push_back({pass, position, ProfileSearch(pass->section, PositionKey(position)), false, {}});
+      }
+    }
+    ProfileLineReader reader([this](const ProfileLine& line) {
+      for (Search& search : searches_) {
+        if (search.done || search.search.Take(line)) continue;
+        search.done = true;
+        if (search.search.line() != 0) search.line = line;
+      }
+      CheckLine(line);
+      return true;
+    });
+    report_.configState = ReadFileInChunks(
+        kConfigFileName, [&](const char* bytes, size_t size) { return reader.Feed(bytes, size); },
+        report_.configProblem);
+    reader.Finish();
+    report_.configFound = report_.configState == FileState::kRead;
+    if (!report_.configFound) lineFindings_.clear();
   }
 
   // A value that the system's profile reader gives otherwise than its line holds it (Wine's
@@ -557,109 +576,147 @@ class Checker {
 
   // What the module never reads: other sections, a section's second appearance, keys other than its
   // five (or a key's second appearance), keys before any section, and lines that are no key at all.
-  // Findings of one kind about many lines (a file of junk, say) become one: how many, the first
-  // few line numbers, and the first of them in full.
-  void GroupLineFindings() {
-    constexpr size_t kShown = 5;
-    std::vector<Finding> kept;
-    std::map<FindingCode, std::vector<const Finding*>> byCode;
-    for (const Finding& finding : report_.findings) {
-      if (finding.line != 0) byCode[finding.code].push_back(&finding);
-    }
-    for (const Finding& finding : report_.findings) {
-      const auto group = byCode.find(finding.code);
-      if (finding.line == 0 || group->second.size() <= 3) {
-        kept.push_back(finding);
-        continue;
-      }
-      if (group->second.front() != &finding) continue;
-      std::vector<std::string> numbers;
-      for (size_t i = 0; i < group->second.size() && i < kShown; ++i) numbers.push_back(std::to_string(group->second[i]->line));
-      const size_t more = group->second.size() - numbers.size();
-      kept.push_back({finding.level, finding.code, {}, finding.line,
-                      std::to_string(group->second.size()) + " lines are of this kind: " + TextOf(finding.code).words +
-                          " (lines " + (more > 0 ? Joined(numbers) + " and " + std::to_string(more) + " more" : Listed(numbers)) +
-                          "). The first, line " + std::to_string(finding.line) + ": " + finding.message});
-    }
-    report_.findings = std::move(kept);
+  // A finding about a line: kept whole for the first few of its kind, counted for the rest.
+  void AddLine(FindingCode code, unsigned line, const std::string& message, const Pass* freeKeysOf = nullptr) {
+    LineFindings& kind = lineFindings_[code];
+    ++kind.count;
+    if (kind.lines.size() < kShownLines) kind.lines.push_back(line);
+    if (kind.first.size() <= kWholeLines) kind.first.push_back({{Level::kWarning, code, {}, line, message}, freeKeysOf});
   }
 
-  void CheckLines() {
-    const Pass* section = nullptr;  // the pass whose section is being read, if any
-    bool inAnySection = false;
-    std::vector<std::pair<const Pass*, unsigned>> sectionsSeen;  // and their lines
+  // The line findings, in the order of their lines; findings of one kind about many lines (a file
+  // of junk, say) become one: how many, the first few line numbers, and the first of them in full.
+  void FlushLineFindings() {
+    std::vector<Finding> findings;
+    for (auto& [code, kind] : lineFindings_) {
+      for (LineFinding& line : kind.first) {
+        if (line.freeKeysOf != nullptr) line.finding.message += " " + FreeKeys(*line.freeKeysOf);
+      }
+      if (kind.count <= kWholeLines) {
+        for (const LineFinding& line : kind.first) findings.push_back(line.finding);
+        continue;
+      }
+      std::vector<std::string> numbers;
+      for (unsigned number : kind.lines) numbers.push_back(std::to_string(number));
+      const size_t more = kind.count - numbers.size();
+      Finding first = kind.first.front().finding;
+      first.message = std::to_string(kind.count) + " lines are of this kind: " + TextOf(code).words + " (lines " +
+                      (more > 0 ? Joined(numbers) + " and " + std::to_string(more) + " more" : Listed(numbers)) +
+                      "). The first, line " + std::to_string(first.line) + ": " + first.message;
+      findings.push_back(first);
+    }
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    report_.findings.insert(report_.findings.end(), findings.begin(), findings.end());
+  }
+
+  // What the module never reads: other sections, a section's second appearance, keys other than its
+  // five (or a key's second appearance), keys before any section, and lines that are no key at all.
+  void CheckLine(const ProfileLine& line) {
     std::vector<std::string> sectionNames;
     for (const Pass* pass : kPasses) sectionNames.push_back(std::string("[") + pass->section + "]");
-    std::vector<std::pair<std::string, unsigned>> keysSeen;                        // of `section`
-    for (const ProfileLine& line : lines_) {
-      if (line.kind == ProfileLine::kSection) {
-        inAnySection = true;
-        section = nullptr;
-        keysSeen.clear();
-        const Pass* read = nullptr;
-        for (const Pass* pass : kPasses) {
-          if (SameProfileName(line.name, pass->section)) read = pass;
-        }
-        if (read == nullptr) {
-          Add(Level::kWarning, FindingCode::kUnreadSection, {}, line.number,
-              "The module never reads section [" + line.name + "]; it reads only " + Listed(sectionNames) + ".");
-          continue;
-        }
-        unsigned first = 0;
-        for (const auto& [seen, seenAt] : sectionsSeen) first = seen == read ? seenAt : first;
-        if (first != 0) {
-          Add(Level::kWarning, FindingCode::kUnreadSection, {}, line.number,
-              "[" + std::string(read->section) + "] appears a second time; only the first one (line " +
-                  std::to_string(first) + ") is read, so the keys below this line are never read. Move them into "
-                  "the first.");
-          continue;
-        }
-        sectionsSeen.emplace_back(read, line.number);
-        section = read;
-      } else if (line.kind == ProfileLine::kKey && !line.hasEquals && section == nullptr) {
+    if (line.kind == ProfileLine::kSection) {
+      inAnySection_ = true;
+      lineSection_ = nullptr;
+      keysSeen_.clear();
+      const Pass* read = nullptr;
+      for (const Pass* pass : kPasses) {
+        if (SameProfileName(line.name, pass->section)) read = pass;
+      }
+      if (read == nullptr) {
+        AddLine(FindingCode::kUnreadSection, line.number,
+                "The module never reads section [" + line.name + "]; it reads only " + Listed(sectionNames) + ".");
+        return;
+      }
+      unsigned first = 0;
+      for (const auto& [seen, seenAt] : sectionsSeen_) first = seen == read ? seenAt : first;
+      if (first != 0) {
+        AddLine(FindingCode::kUnreadSection, line.number,
+                "[" + std::string(read->section) + "] appears a second time; only the first one (line " +
+                    std::to_string(first) + ") is read, so the keys below this line are never read. Move them "
+                    "into the first.");
+        return;
+      }
+      sectionsSeen_.emplace_back(read, line.number);
+      lineSection_ = read;
+      return;
+    }
+    if (line.kind != ProfileLine::kKey) return;
+    const Pass* section = lineSection_;
+    if (!line.hasEquals && section == nullptr) {
+      NoKeyValue(line);
+    } else if (!inAnySection_) {
+      std::string under;
+      for (size_t i = 0; i < sectionNames.size(); ++i) under += (i == 0 ? "" : " or ") + sectionNames[i];
+      AddLine(FindingCode::kUnreadKey, line.number,
+              line.name + " stands before any section, so the module never reads it. Put it under " + under + ".");
+    } else if (section != nullptr) {
+      bool known = false;
+      for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+        known = known || SameProfileName(line.name, PositionKey(position));
+      }
+      unsigned first = 0;
+      for (const auto& [seen, seenAt] : keysSeen_) first = SameProfileName(seen, line.name) ? seenAt : first;
+      if (!known && !line.hasEquals) {
         NoKeyValue(line);
-      } else if (line.kind == ProfileLine::kKey && !inAnySection) {
-        std::string under;
-        for (size_t i = 0; i < sectionNames.size(); ++i) under += (i == 0 ? "" : " or ") + sectionNames[i];
-        Add(Level::kWarning, FindingCode::kUnreadKey, {}, line.number,
-            line.name + " stands before any section, so the module never reads it. Put it under " + under + ".");
-      } else if (line.kind == ProfileLine::kKey && section != nullptr) {
-        bool known = false;
-        for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
-          known = known || SameProfileName(line.name, PositionKey(position));
-        }
-        unsigned first = 0;
-        for (const auto& [seen, seenAt] : keysSeen) first = SameProfileName(seen, line.name) ? seenAt : first;
-        if (!known && !line.hasEquals) {
-          NoKeyValue(line);
-        } else if (!known) {
-          Add(Level::kWarning, FindingCode::kUnreadKey, {}, line.number,
-              "The module never reads " + line.name + " of [" + section->section +
-                  "]: it reads only DynamicScenery1 to DynamicScenery5. " + FreeKeys(*section));
-        } else if (first != 0) {
-          Add(Level::kWarning, FindingCode::kUnreadKey, {}, line.number,
-              line.name + " appears a second time in [" + section->section + "]; only the first one (line " +
-                  std::to_string(first) + ") is read.");
-        } else {
-          keysSeen.emplace_back(line.name, line.number);
-          if (!line.hasEquals) {
-            Add(Level::kWarning, FindingCode::kUnreadableLine, {}, line.number,
-                Quoted(line.text) + " has no \"=\": the reader takes it for the key " + line.name +
-                    " without a value, so the module reads the position as the path " + Quoted(kDefaultPath) +
-                    ". Write " + line.name + "=PATH, or delete the line.");
-          }
+      } else if (!known) {
+        AddLine(FindingCode::kUnreadKey, line.number,
+                "The module never reads " + line.name + " of [" + section->section +
+                    "]: it reads only DynamicScenery1 to DynamicScenery5.",
+                section);
+      } else if (first != 0) {
+        AddLine(FindingCode::kUnreadKey, line.number,
+                line.name + " appears a second time in [" + section->section + "]; only the first one (line " +
+                    std::to_string(first) + ") is read.");
+      } else {
+        keysSeen_.emplace_back(line.name, line.number);
+        if (!line.hasEquals) {
+          AddLine(FindingCode::kUnreadableLine, line.number,
+                  Quoted(line.text) + " has no \"=\": the reader takes it for the key " + line.name +
+                      " without a value, so the module reads the position as the path " + Quoted(kDefaultPath) +
+                      ". Write " + line.name + "=PATH, or delete the line.");
         }
       }
     }
   }
 
   void NoKeyValue(const ProfileLine& line) {
-    Add(Level::kWarning, FindingCode::kUnreadableLine, {}, line.number,
+    AddLine(FindingCode::kUnreadableLine, line.number,
         Quoted(line.text) + " is neither a [section] nor a key=value line, so the module never reads it.");
   }
 
   CheckReport report_;
-  std::vector<ProfileLine> lines_;  // of the configuration file
+  const PathsRead paths_;
+
+  // The reader's search for each position, and the line it took.
+  struct Search {
+    const Pass* pass;
+    unsigned position;
+    ProfileSearch search;
+    bool done;
+    ProfileLine line;
+  };
+  std::vector<Search> searches_;
+
+  // Where the line checks stand: the pass whose section is being read, if any, whether any section
+  // began, the sections seen with their lines, and the keys seen in the section being read.
+  const Pass* lineSection_ = nullptr;
+  bool inAnySection_ = false;
+  std::vector<std::pair<const Pass*, unsigned>> sectionsSeen_;
+  std::vector<std::pair<std::string, unsigned>> keysSeen_;
+
+  static constexpr size_t kWholeLines = 3;  // findings of a kind told one by one, at most
+  static constexpr size_t kShownLines = 5;  // line numbers shown for a kind told as one
+  struct LineFinding {
+    Finding finding;
+    const Pass* freeKeysOf;  // the section whose free keys the message ends with, if any
+  };
+  struct LineFindings {
+    size_t count = 0;
+    std::vector<unsigned> lines;
+    std::vector<LineFinding> first;
+  };
+  std::map<FindingCode, LineFindings> lineFindings_;
 };
 
 }  // namespace

@@ -4,7 +4,27 @@
 
 #include "system.h"
 
-std::vector<PositionNames> ReadPositions(const Pass& pass) {
+PathsRead::PathsRead() {
+  for (const Pass* pass : kPasses) {
+    std::vector<std::string>& paths = paths_[pass->section];
+    for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+      char path[kPathBufferSize];
+      ReadVariantPath(pass->section, position, path);
+      paths.push_back(path);
+    }
+  }
+}
+
+void PathsRead::operator()(const char* section, unsigned position, char* buffer) const {
+  const auto found = paths_.find(section);
+  const std::string path = found != paths_.end() && position >= kFirstPosition && position <= kLastPosition
+                               ? found->second[position - kFirstPosition]
+                               : "";
+  path.copy(buffer, kPathBufferSize - 1);
+  buffer[path.size() < kPathBufferSize ? path.size() : kPathBufferSize - 1] = '\0';
+}
+
+std::vector<PositionNames> ReadPositions(const Pass& pass, const PathsRead& paths) {
   struct Reader {
     std::vector<PositionNames> positions;
     void Position(unsigned position, const VariantNames& names, bool actedOn) {
@@ -12,7 +32,7 @@ std::vector<PositionNames> ReadPositions(const Pass& pass) {
     }
     void Rename(const RenameStep&, const char*, const char*) {}
   } reader;
-  RunSequence(pass, reader);
+  RunSequence(pass, reader, paths);
   return reader.positions;
 }
 
@@ -28,10 +48,10 @@ const Pass* PassNamed(const std::string& word) {
   return nullptr;
 }
 
-std::vector<std::string> NamesThatMatter() {
+std::vector<std::string> NamesThatMatter(const PathsRead& paths) {
   std::vector<std::vector<std::string>> groups;
   for (const Pass* pass : kPasses) {
-    for (const PositionNames& position : ReadPositions(*pass)) {
+    for (const PositionNames& position : ReadPositions(*pass, paths)) {
       if (!position.actedOn) continue;
       groups.emplace_back();
       for (const char* name : position.names.names) groups.back().push_back(name);

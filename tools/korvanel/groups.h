@@ -1,11 +1,25 @@
 // The groups of variant names that the configuration gives each pass, read as the passes read them.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "name_model.h"
 #include "pass.h"
+
+// The paths of every position of both passes, read once through the module's own ReadVariantPath,
+// for everything that one look at the configuration shows: a long file is then read ten times, as
+// the module reads it, not ten times for each thing shown.
+class PathsRead {
+ public:
+  PathsRead();
+  // Gives the path read for `position` of `section`, as ReadVariantPath gives it.
+  void operator()(const char* section, unsigned position, char* buffer) const;
+
+ private:
+  std::map<std::string, std::vector<std::string>> paths_;  // by section, by position from 1
+};
 
 struct PositionNames {
   unsigned position;
@@ -14,7 +28,7 @@ struct PositionNames {
 };
 
 // The five positions of `pass`, read by the pass's own loop (which here renames nothing).
-std::vector<PositionNames> ReadPositions(const Pass& pass);
+std::vector<PositionNames> ReadPositions(const Pass& pass, const PathsRead& paths);
 
 // "active", "second", "third" or "holding".
 const char* RoleName(Role role);
@@ -24,7 +38,7 @@ const Pass* PassNamed(const std::string& word);
 
 // Every name whose file a pass of either section may move: the names of every group, and the names
 // inside folders that groups rename.
-std::vector<std::string> NamesThatMatter();
+std::vector<std::string> NamesThatMatter(const PathsRead& paths);
 
 // Those of `names` that exist on disk now, each labelled with itself, so that after a pass the
 // label tells under which name a file stood before it.

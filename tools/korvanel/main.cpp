@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
     return report.Count(Level::kWarning) == 0 ? 0 : 1;
   }
   const Pass& pass = *PassNamed(options.pass);
-  const PassReport report = *plan ? PlanPass(pass) : RunPass(pass);
+  const PathsRead paths;
+  const PassReport report = *plan ? PlanPass(pass, paths) : RunPass(pass, paths);
   options.json ? PrintPassJson(report, folder, std::cout) : PrintPass(report, folder, std::cout, colour);
   return report.Status();
 }

@@ -57,15 +57,15 @@ int PassReport::Status() const {
   return 0;
 }
 
-PassReport PlanPass(const Pass& pass) {
-  PassReport report{&pass, false, {}, {}, LoadNamesFromDisk(NamesThatMatter())};
+PassReport PlanPass(const Pass& pass, const PathsRead& paths) {
+  PassReport report{&pass, false, {}, {}, LoadNamesFromDisk(NamesThatMatter(paths))};
   ModelRenames model{{report}};
-  RunSequence(pass, model);
+  RunSequence(pass, model, paths);
   return report;
 }
 
-PassReport RunPass(const Pass& pass) {
-  const std::vector<std::string> names = NamesThatMatter();
+PassReport RunPass(const Pass& pass, const PathsRead& paths) {
+  const std::vector<std::string> names = NamesThatMatter(paths);
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> before;  // file -> its name before
   for (const std::string& name : names) {
     const NameFacts facts = LookUpName(name);
@@ -73,7 +73,7 @@ PassReport RunPass(const Pass& pass) {
   }
   PassReport report{&pass, true, {}, {}, {}};
   DiskRenames disk{{report}};
-  RunSequence(pass, disk);
+  RunSequence(pass, disk, paths);
   // What each name holds now is read from the disk, which the model may not foresee (another
   // program, a rename the system refused): a file is known by its number, whatever its name; one
   // that was not there before is labelled with its own name.

@@ -30,7 +30,7 @@ struct PassReport {
 };
 
 // The renames that the pass would make now, in order, and the layout after; changes nothing.
-PassReport PlanPass(const Pass& pass);
+PassReport PlanPass(const Pass& pass, const PathsRead& paths);
 
 // Runs the pass now, as the module does, recording the result of each rename.
-PassReport RunPass(const Pass& pass);
+PassReport RunPass(const Pass& pass, const PathsRead& paths);

@@ -3,7 +3,9 @@
 // terminal can show. One implementation for Windows, one for POSIX systems.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // What stands under a name, as the platform's rename would find it.
@@ -30,9 +32,10 @@ std::string CurrentFolder();
 // What became of reading a file.
 enum class FileState { kRead, kMissing, kFolder, kUnreadable };
 
-// Reads a whole file named as the module names it; for one that cannot be read, the system's words
-// for why in `problem`.
-FileState ReadWholeFile(const std::string& name, std::string& bytes, std::string& problem);
+// Reads a file named as the module names it, handing its bytes to `take` a piece at a time until
+// it returns false; for one that cannot be read, the system's words for why in `problem`.
+FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
+                           std::string& problem);
 
 // Whether this user may rename names in the folder that holds `name`; if not, the system's words
 // for why in `problem`. Where the system cannot tell beforehand (Windows), true.

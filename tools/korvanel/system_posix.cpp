@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,20 +52,30 @@ std::string CurrentFolder() {
   return getcwd(path, sizeof path) != nullptr ? path : ".";
 }
 
-FileState ReadWholeFile(const std::string& name, std::string& bytes, std::string& problem) {
+FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
+                           std::string& problem) {
   char path[kUnixPathSize];
   struct stat info;
   if (!SystemName(name, path) || stat(path, &info) != 0) return FileState::kMissing;
   if (S_ISDIR(info.st_mode)) return FileState::kFolder;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     problem = std::strerror(errno);
     return FileState::kUnreadable;
   }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  bytes = contents.str();
-  return FileState::kRead;
+  char chunk[65536];
+  FileState state = FileState::kRead;
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      problem = std::strerror(errno);
+      state = FileState::kUnreadable;
+    }
+    if (got <= 0 || !take(chunk, static_cast<std::size_t>(got))) break;
+  }
+  close(fd);
+  return state;
 }
 
 bool MayRenameIn(const std::string& name, std::string& problem) {

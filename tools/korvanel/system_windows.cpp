@@ -59,7 +59,8 @@ std::string CurrentFolder() {
   return length > 0 && length < sizeof path ? std::string(path, length) : ".";
 }
 
-FileState ReadWholeFile(const std::string& name, std::string& bytes, std::string& problem) {
+FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
+                           std::string& problem) {
   const DWORD attributes = GetFileAttributesA(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return FileState::kMissing;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileState::kFolder;
@@ -69,11 +70,11 @@ FileState ReadWholeFile(const std::string& name, std::string& bytes, std::string
     problem = SystemMessage(GetLastError());
     return FileState::kUnreadable;
   }
-  bytes.clear();
-  char chunk[4096];
+  char chunk[65536];
   DWORD got = 0;
   bool read = true;
-  while ((read = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got > 0) bytes.append(chunk, got);
+  while ((read = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got > 0 && take(chunk, got)) {
+  }
   if (!read) problem = SystemMessage(GetLastError());
   CloseHandle(file);
   return read ? FileState::kRead : FileState::kUnreadable;
