@@ -6,9 +6,7 @@ namespace {
 
 unsigned char NameByte(char c) {
   if (c == '\\') return '/';
-#ifdef _WIN32
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
-#endif
   return static_cast<unsigned char>(c);
 }
 

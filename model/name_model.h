@@ -19,9 +19,9 @@ enum class RenameOutcome {
 };
 
 // Orders names as the platform's file system tells them apart: a backslash and a slash are one
-// separator everywhere (our stand-ins read the one as the other), and on Windows letter case does
-// not matter (ASCII letters only; other bytes compare as they stand). So two spellings of one name
-// are one entry, as they are one file.
+// separator everywhere (our stand-ins read the one as the other), and letter case does not matter,
+// on Windows as under Wine, whose names our stand-ins follow (ASCII letters only; other bytes compare
+// as they stand). So two spellings of one name are one entry, as they are one file.
 struct NameOrder {
   bool operator()(const std::string& a, const std::string& b) const;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "name_model.h"
 #include "outcome_tables.h"
 #include "run_program.h"
 #include "sandbox.h"
@@ -225,6 +226,23 @@ void ExpectTableTellsTheSame(const ProgramResult& text, const json& report) {
   }
 }
 
+// Whether `name` (with slashes, relative to the current folder) stands on disk in any letter case
+// of its ASCII letters, as the module finds names on Windows and under Wine.
+bool ExistsInAnyLetterCase(const std::string& name) {
+  fs::path found = ".";
+  for (const fs::path& part : fs::u8path(name)) {
+    if (part.empty()) continue;
+    std::error_code error;
+    fs::directory_iterator entry(found, error);
+    while (entry != fs::directory_iterator() && !SameName(entry->path().filename().u8string(), part.u8string())) {
+      entry.increment(error);
+    }
+    if (entry == fs::directory_iterator()) return false;
+    found = entry->path();
+  }
+  return true;
+}
+
 // Plans the pass, runs it, and holds the two against each other; a second, fresh copy of the folder
 // is run for the table of the run. Returns the JSON of the run.
 json PlanAndRun(const std::string& pass, const std::string& config, const std::vector<std::string>& files) {
@@ -247,7 +265,7 @@ json PlanAndRun(const std::string& pass, const std::string& config, const std::v
       for (const json& name : group["names"]) {
         std::string file = name["name"];
         std::replace(file.begin(), file.end(), '\\', '/');
-        EXPECT_EQ(!file.empty() && fs::exists(fs::u8path(file)), name["exists"].get<bool>()) << file;
+        EXPECT_EQ(!file.empty() && ExistsInAnyLetterCase(file), name["exists"].get<bool>()) << file;
       }
     }
     ran["files after"] = sandbox.Files();
@@ -302,8 +320,8 @@ TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
 }
 
 TEST(PlanAndRun, AgreeWhereTwoSpellingsNameOneFile) {
-  // On Windows "dir\G.bgl" and "dir/g.bgl" are one file, so the first position moves it on and the
-  // second finds it gone; here only the second names it. Either way the plan must foresee the run.
+  // "dir\G.bgl" and "dir/g.bgl" are one file, on Windows as under Wine (and so to our stand-ins), so
+  // the first position moves it on and the second finds it gone. The plan must foresee the run.
   // And a path may name a folder.
   const std::string positions = "DynamicScenery1=dir\\G.bgl\nDynamicScenery2=dir/g.bgl\nDynamicScenery3=area\n";
   const std::string config = "[PathSwap2]\n" + positions + "[PathSwap3]\n" + positions;
