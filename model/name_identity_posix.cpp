@@ -1,15 +1,19 @@
-#include <unistd.h>
-
 #include "name_identity.h"
-#include "unix_path.h"
+#include "wine_names.h"
 
 std::string NameIdentity(const std::string& name) {
   if (name.empty()) return name;
-  std::string whole = name;
-  if (name[0] != '/' && name[0] != '\\') {
-    char folder[kUnixPathSize];
-    if (getcwd(folder, sizeof folder) != nullptr) whole = std::string(folder) + "/" + name;
-  }
+  // Resolved as the stand-ins resolve it, so as Wine does: relative to the current folder, drives
+  // through the Wine prefix, "." and "..", and each part in the letter case it has on disk. A name
+  // that is in no folder yet, or in none of its letter cases, then differs from another spelling
+  // only in letter case, which Windows ignores too: the ASCII letters are put in one case.
   char resolved[kUnixPathSize];
-  return ToUnixPath(whole.c_str(), resolved) ? resolved : whole;
+  switch (ResolveWindowsName(name.c_str(), resolved)) {
+    case WindowsName::kPath: break;
+    case WindowsName::kDevice: return "//./device/" + name;
+    case WindowsName::kNothing: return "";
+  }
+  std::string identity = resolved;
+  for (char& c : identity) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return identity;
 }

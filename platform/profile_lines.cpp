@@ -3,6 +3,8 @@
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include "windows_1252.h"
 #endif
 
 namespace {
@@ -10,81 +12,93 @@ namespace {
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1a; }
 unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
 
+// The text of a line with its stand-in marks: `Is(i, c)` holds where byte i is the character c
+// itself, not a stand-in for another letter.
+struct Text {
+  const std::string& bytes;
+  const std::string& standIns;
+  bool Plain(std::size_t i) const { return standIns.empty() || standIns[i] == 0; }
+  bool Is(std::size_t i, char c) const { return bytes[i] == c && Plain(i); }
+  bool Blank(std::size_t i) const { return IsBlank(static_cast<unsigned char>(bytes[i])) && Plain(i); }
+};
+
 // The text from `from` to `to` as a name or value: blanks before it dropped; cut at a NUL, blanks
-// before the NUL kept; else blanks at its end dropped.
-void Part(const std::string& text, std::size_t from, std::size_t to, std::string& out) {
-  while (from < to && IsBlank(static_cast<unsigned char>(text[from]))) ++from;
-  const std::size_t nul = text.find('\0', from);
+// before the NUL kept; else blanks at its end dropped. False when it holds a stand-in.
+bool Part(const Text& text, std::size_t from, std::size_t to, std::string& out) {
+  while (from < to && text.Blank(from)) ++from;
+  const std::size_t nul = text.bytes.find('\0', from);
   if (nul < to) {
-    out.assign(text, from, nul - from);
-    return;
+    to = nul;
+  } else {
+    while (to > from && text.Blank(to - 1)) --to;
   }
-  while (to > from && IsBlank(static_cast<unsigned char>(text[to - 1]))) --to;
-  out.assign(text, from, to - from);
+  out.assign(text.bytes, from, to - from);
+  for (std::size_t i = from; i < to; ++i) {
+    if (!text.Plain(i)) return false;
+  }
+  return true;
 }
 
 void Parse(ProfileLine& line) {
-  const std::string& text = line.text;
+  const Text text{line.text, line.standIns};
+  const std::size_t size = line.text.size();
   line.name.clear();
   line.value.clear();
   line.hasEquals = false;
+  line.plainName = true;
   std::size_t start = 0;
-  while (start < text.size() && IsBlank(static_cast<unsigned char>(text[start]))) ++start;
-  if (start == text.size()) {
+  while (start < size && text.Blank(start)) ++start;
+  if (start == size) {
     line.kind = ProfileLine::kBlank;
     return;
   }
-  if (text[start] == '[') {
-    const std::size_t close = text.rfind(']');
-    if (close != std::string::npos) {
+  if (text.Is(start, '[')) {
+    std::size_t close = size;
+    while (close > start && !text.Is(close - 1, ']')) --close;
+    if (close > start) {
       line.kind = ProfileLine::kSection;
-      Part(text, start + 1, close, line.name);
+      line.plainName = Part(text, start + 1, close - 1, line.name);
       return;
     }
   }
-  if (text[start] == ';' || text[start] == '#') {
+  if (text.Is(start, ';') || text.Is(start, '#')) {
     line.kind = ProfileLine::kComment;
     return;
   }
   line.kind = ProfileLine::kKey;
-  const std::size_t equals = text.find('=', start);
-  line.hasEquals = equals != std::string::npos;
-  Part(text, start, line.hasEquals ? equals : text.size(), line.name);
+  std::size_t equals = start;
+  while (equals < size && !text.Is(equals, '=')) ++equals;
+  line.hasEquals = equals < size;
+  line.plainName = Part(text, start, equals, line.name);
   if (!line.hasEquals) return;
-  Part(text, equals + 1, text.size(), line.value);
-  std::string& value = line.value;
-  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
-    value = value.substr(1, value.size() - 2);
+  std::size_t from = equals + 1;
+  while (from < size && text.Blank(from)) ++from;
+  Part(text, from, size, line.value);
+  const std::size_t last = from + line.value.size() - 1;
+  const std::string& value = line.value;
+  if (value.size() >= 2 && (text.Is(from, '"') || text.Is(from, '\'')) && text.Is(last, value[0])) {
+    line.value = value.substr(1, value.size() - 2);
   }
 }
 
-// A character of a UTF-16 file as 8-bit text, as the reader hands it over: in the ANSI code page
-// on Windows (with '?' for what it cannot hold), in UTF-8 elsewhere.
-void AppendText(unsigned code, std::string& out) {
+// The bytes that UTF-16 unit `unit` becomes in the code page, as WideCharToMultiByte makes them:
+// its own, else its best fit, else '?'. `itself` is false for a best fit or a '?'.
+std::string InCodePage(unsigned unit, bool& itself) {
 #ifdef _WIN32
-  wchar_t wide[2];
-  int units = 1;
-  if (code >= 0x10000) {
-    wide[0] = static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
-    wide[1] = static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    units = 2;
-  } else {
-    wide[0] = static_cast<wchar_t>(code);
-  }
-  char text[8];
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide, units, text, sizeof text, nullptr, nullptr);
-  out.append(text, length > 0 ? static_cast<std::size_t>(length) : 0);
-  if (length <= 0) out += '?';
-  return;
+  const wchar_t wide = static_cast<wchar_t>(unit);
+  char exact[8];
+  BOOL defaulted = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide, 1, exact, sizeof exact, nullptr, &defaulted);
+  itself = length > 0 && !defaulted;
+  if (itself) return std::string(exact, static_cast<std::size_t>(length));
+  char fit[8];
+  const int fitted = WideCharToMultiByte(CP_ACP, 0, &wide, 1, fit, sizeof fit, nullptr, nullptr);
+  return fitted > 0 ? std::string(fit, static_cast<std::size_t>(fitted)) : std::string("?");
+#else
+  unsigned char byte;
+  itself = windows1252::FromUtf16(unit, byte);
+  return std::string(1, static_cast<char>(byte));
 #endif
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-    return;
-  }
-  const unsigned count = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-  static const unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  out += static_cast<char>(kLead[count] | (code >> (6 * (count - 1))));
-  for (unsigned i = 1; i < count; ++i) out += static_cast<char>(0x80 | ((code >> (6 * (count - 1 - i))) & 0x3F));
 }
 
 }  // namespace
@@ -97,9 +111,9 @@ bool ProfileLineReader::Feed(const char* bytes, std::size_t size) {
     if (head_.size() < 3) return !stopped_;
     if (!Start()) return false;
   }
-  const bool utf16 = encoding_ == ProfileEncoding::kUtf16Little || encoding_ == ProfileEncoding::kUtf16Big;
+  const bool plain = encoding_ == ProfileEncoding::kBytes;
   while (i < size && !stopped_) {
-    if (utf16 || afterCr_ || bytes[i] == '\r' || bytes[i] == '\n') {
+    if (!plain || afterCr_ || bytes[i] == '\r' || bytes[i] == '\n') {
       Byte(static_cast<unsigned char>(bytes[i++]));
       continue;
     }
@@ -129,6 +143,7 @@ bool ProfileLineReader::Start() {
     skip = 2;
   }
   offset_ = skip;
+  aheadAt_ = skip;
   line_.begin = skip;
   for (std::size_t i = skip; i < head.size() && !stopped_; ++i) Byte(static_cast<unsigned char>(head[i]));
   return !stopped_;
@@ -136,10 +151,14 @@ bool ProfileLineReader::Start() {
 
 void ProfileLineReader::Byte(unsigned char byte) {
   const std::size_t at = offset_++;
-  if (encoding_ != ProfileEncoding::kUtf16Little && encoding_ != ProfileEncoding::kUtf16Big) {
-    const char c = static_cast<char>(byte);
-    Character(&c, 1, at, offset_);
-    return;
+  switch (encoding_) {
+    case ProfileEncoding::kBytes: Character(byte, false, at, offset_); return;
+    case ProfileEncoding::kUtf8Mark:
+      ahead_ += static_cast<char>(byte);
+      DrainUtf8(false);
+      return;
+    case ProfileEncoding::kUtf16Little:
+    case ProfileEncoding::kUtf16Big: break;
   }
   if (!havePending_) {
     pending_ = byte;
@@ -148,34 +167,88 @@ void ProfileLineReader::Byte(unsigned char byte) {
   }
   havePending_ = false;
   const unsigned first = pending_;
-  const unsigned unit = encoding_ == ProfileEncoding::kUtf16Big ? (first << 8) | byte : (unsigned{byte} << 8) | first;
-  const std::size_t start = at - 1;
-  // A surrogate pair is one character; either half alone is '?'.
-  if (highSurrogate_ != 0) {
-    const unsigned high = highSurrogate_;
-    highSurrogate_ = 0;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      std::string text;
-      AppendText(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), text);
-      Character(text.data(), text.size(), highStart_, offset_);
-      return;
-    }
-    Character("?", 1, highStart_, start);
-  }
-  if (unit >= 0xD800 && unit <= 0xDBFF) {
-    highSurrogate_ = unit;
-    highStart_ = start;
-    return;
-  }
-  std::string text;
-  AppendText(unit >= 0xDC00 && unit <= 0xDFFF ? '?' : unit, text);
-  Character(text.data(), text.size(), start, offset_);
+  Utf16Unit(encoding_ == ProfileEncoding::kUtf16Big ? (first << 8) | byte : (unsigned{byte} << 8) | first, at - 1,
+            offset_);
 }
 
-void ProfileLineReader::Character(const char* text, std::size_t size, std::size_t start, std::size_t stop) {
+void ProfileLineReader::Utf16Unit(unsigned unit, std::size_t start, std::size_t stop) {
+  bool itself = true;
+  const std::string bytes = InCodePage(unit, itself);
+  for (char c : bytes) Character(static_cast<unsigned char>(c), !itself, start, stop);
+}
+
+void ProfileLineReader::DrainUtf8(bool atEnd) {
+  // A sequence's first byte waits until the bytes it takes have come, or the file has ended: where
+  // the file ends within it, the rest of the file is one '?'.
+  std::size_t used = 0;
+  while (used < ahead_.size() && !stopped_) {
+    const auto byte = static_cast<unsigned char>(ahead_[used]);
+    const unsigned length = byte >= 0xC2 && byte < 0xE0 ? 1 : byte >= 0xE0 && byte < 0xF0 ? 2
+                            : byte >= 0xF0 && byte < 0xF5                                  ? 3
+                                                                                           : 0;
+    const std::size_t left = ahead_.size() - used - 1;
+    const bool opens = wanted_ == 0 || (byte & 0xC0) != 0x80;
+    if (!atEnd && opens && length > 0 && left < length) break;
+    Utf8Byte(byte, aheadAt_ + used, left);
+    ++used;
+  }
+  ahead_.erase(0, used);
+  aheadAt_ += used;
+}
+
+void ProfileLineReader::Utf8Byte(unsigned char byte, std::size_t at, std::size_t left) {
+  if (utf8Ended_) return;
+  if (wanted_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      const bool wrongSecond = taken_ == 0 && ((lead_ == 0xE0 && byte < 0xA0) || (lead_ == 0xED && byte > 0x9F) ||
+                                               (lead_ == 0xF0 && byte < 0x90) || (lead_ == 0xF4 && byte > 0x8F));
+      if (wrongSecond) {
+        wanted_ = 0;
+        Character('?', true, leadAt_, at + 1);
+        return;
+      }
+      code_ = (code_ << 6) | (byte & 0x3Fu);
+      if (++taken_ < wanted_) return;
+      wanted_ = 0;
+      // A letter beyond 16 bits is two UTF-16 units, each a '?'.
+      if (code_ >= 0x10000) {
+        Character('?', true, leadAt_, at + 1);
+        Character('?', true, leadAt_, at + 1);
+        return;
+      }
+      Utf16Unit(code_, leadAt_, at + 1);
+      return;
+    }
+    wanted_ = 0;
+    Character('?', true, leadAt_, at);
+  }
+  if (byte < 0x80) {
+    Character(byte, false, at, at + 1);
+    return;
+  }
+  const unsigned length = byte >= 0xC2 && byte < 0xE0 ? 1 : byte >= 0xE0 && byte < 0xF0 ? 2
+                          : byte >= 0xF0 && byte < 0xF5                                  ? 3
+                                                                                         : 0;
+  if (length == 0) {
+    Character('?', true, at, at + 1);
+    return;
+  }
+  if (left < length) {
+    utf8Ended_ = true;
+    Character('?', true, at, at + 1 + left);
+    return;
+  }
+  lead_ = byte;
+  leadAt_ = at;
+  wanted_ = length;
+  taken_ = 0;
+  code_ = byte & (length == 1 ? 0x1Fu : length == 2 ? 0x0Fu : 0x07u);
+}
+
+void ProfileLineReader::Character(unsigned char byte, bool standIn, std::size_t start, std::size_t stop) {
   if (stopped_) return;
-  const bool lf = size == 1 && text[0] == '\n';
-  const bool cr = size == 1 && text[0] == '\r';
+  const bool lf = byte == '\n' && !standIn;
+  const bool cr = byte == '\r' && !standIn;
   if (afterCr_) {
     // CR LF is one line end; a CR alone is one too.
     afterCr_ = false;
@@ -189,7 +262,10 @@ void ProfileLineReader::Character(const char* text, std::size_t size, std::size_
     if (lf) EndLine();
     return;
   }
-  line_.text.append(text, size);
+  // The marks are kept only once a line has a stand-in.
+  if (standIn && line_.standIns.size() < line_.text.size()) line_.standIns.resize(line_.text.size(), 0);
+  line_.text += static_cast<char>(byte);
+  if (standIn || !line_.standIns.empty()) line_.standIns += standIn ? '\1' : '\0';
   line_.end = stop;
 }
 
@@ -198,6 +274,7 @@ bool ProfileLineReader::EndLine() {
   Parse(line_);
   if (!onLine_(line_)) stopped_ = true;
   line_.text.clear();
+  line_.standIns.clear();
   line_.begin = line_.end = line_.next;
   return !stopped_;
 }
@@ -205,9 +282,11 @@ bool ProfileLineReader::EndLine() {
 bool ProfileLineReader::Finish() {
   if (!started_ && !Start()) return false;
   if (stopped_) return false;
-  if (highSurrogate_ != 0) {
-    highSurrogate_ = 0;
-    Character("?", 1, highStart_, highStart_ + 2);
+  if (encoding_ == ProfileEncoding::kUtf8Mark) {
+    DrainUtf8(true);
+    // A sequence still open (the file grew while it was read) is a '?'.
+    if (wanted_ > 0 && !utf8Ended_) Character('?', true, leadAt_, offset_);
+    wanted_ = 0;
   }
   // An odd last byte of a UTF-16 file is no character, but it stands in the last line's bytes.
   if (afterCr_) {
@@ -225,10 +304,12 @@ ProfileSearch::ProfileSearch(const std::string& section, const std::string& key)
 bool ProfileSearch::Take(const ProfileLine& line) {
   if (line.kind == ProfileLine::kSection) {
     if (inSection_) return false;
-    inSection_ = SameProfileName(line.name, section_);
+    inSection_ = line.plainName && SameProfileName(line.name, section_);
     return true;
   }
-  if (!inSection_ || line.kind != ProfileLine::kKey || !SameProfileName(line.name, key_)) return true;
+  if (!inSection_ || line.kind != ProfileLine::kKey || !line.plainName || !SameProfileName(line.name, key_)) {
+    return true;
+  }
   line_ = line.number;
   found_ = line.hasEquals;
   value_ = line.value;
@@ -256,7 +337,8 @@ bool SameProfileName(const std::string& a, const std::string& b) {
 }
 
 std::string TrimmedProfileName(const std::string& name) {
+  const std::string none;
   std::string trimmed;
-  Part(name, 0, name.size(), trimmed);
+  Part(Text{name, none}, 0, name.size(), trimmed);
   return trimmed;
 }

@@ -5,9 +5,21 @@
 // hold it against the real reader under Wine.
 //
 // The rules:
-// - a UTF-8 byte-order mark at the start is skipped; a file that starts with a UTF-16 one, little-
-//   or big-endian, is decoded into 8-bit text as the reader hands it over, with '?' for a surrogate
-//   without its partner, and an odd last byte is no character;
+// - text is in the ANSI code page (Windows-1252 on Linux, the code page Wine takes for Western
+//   locales) and is handed over in it: a file of 8-bit text is taken byte for byte; a file that
+//   starts with a UTF-8 byte-order mark, or a UTF-16 one (little- or big-endian), is decoded (the
+//   mark is skipped) and each UTF-16 unit becomes its byte in the code page as WideCharToMultiByte
+//   makes it: its own, else its "best fit" (A for Ā), else '?' (so a letter beyond 16 bits, a pair of
+//   units, is "??"). Such a stand-in byte means nothing to the reader, which reads the text in
+//   UTF-16 where "＝" is no "=" and "　" no blank: it is no blank, line end, "=", "[", "]" or quote,
+//   and a name that holds one matches no wanted name. An odd last byte of a UTF-16 file is no
+//   character;
+// - bytes of a UTF-8 file that are no UTF-8 become '?' as in Wine's decoder: a byte above 7F that
+//   starts no sequence is one; a sequence that a byte C2-DF, E0-EF or F0-F4 starts (2, 3 or 4 bytes
+//   long) is one where a byte of it is no continuation byte (80-BF, and for its second byte A0-BF
+//   after E0, 80-9F after ED, 90-BF after F0, 80-8F after F4; a wrong second byte is taken into the
+//   '?', a byte that is no continuation is not); and where the file ends before such a sequence
+//   would, everything from its first byte on is one '?';
 // - a line ends at CR, LF or CR LF;
 // - blanks (space, tab, vertical tab, form feed and ^Z, as in old DOS files) around names and values
 //   are dropped, inner ones kept;
@@ -36,7 +48,9 @@ struct ProfileLine {
   Kind kind = kBlank;
   unsigned number = 0;    // counted from 1
   std::string text;       // the line decoded, without its line end
+  std::string standIns;   // for each byte of `text`: 1 where it stands in for a letter, else 0
   std::string name;       // of a section or key, as the reader matches it
+  bool plainName = true;  // false where the name holds a stand-in: it matches no wanted name
   bool hasEquals = false;  // a key line with "="; one without is a key without a value
   std::string value;      // of a key with "=", as the reader gives it, in full
   // Where the line stands in the file's bytes: from `begin` to `end` the line, then its line end up
@@ -65,8 +79,13 @@ class ProfileLineReader {
  private:
   bool Start();        // looks at the first bytes for a byte-order mark, then reads them
   void Byte(unsigned char byte);
-  // One character of the file, decoded to `size` bytes of text, from `start` to `stop` in the file.
-  void Character(const char* text, std::size_t size, std::size_t start, std::size_t stop);
+  // Decodes the bytes of a UTF-8 file held back so far; `atEnd` once no more will come.
+  void DrainUtf8(bool atEnd);
+  void Utf8Byte(unsigned char byte, std::size_t at, std::size_t left);
+  // Hands over UTF-16 unit `unit` as its byte in the code page.
+  void Utf16Unit(unsigned unit, std::size_t start, std::size_t stop);
+  // One character of the text, from `start` to `stop` in the file; `standIn` as in ProfileLine.
+  void Character(unsigned char byte, bool standIn, std::size_t start, std::size_t stop);
   bool EndLine();
 
   OnLine onLine_;
@@ -76,8 +95,15 @@ class ProfileLineReader {
   std::string head_;        // the first bytes, until there are enough to tell the encoding
   unsigned char pending_ = 0;  // the first byte of a UTF-16 unit
   bool havePending_ = false;
-  unsigned highSurrogate_ = 0;
-  std::size_t highStart_ = 0;
+  std::string ahead_;          // bytes of a UTF-8 file not yet decoded, from `aheadAt_` on
+  std::size_t aheadAt_ = 0;
+  unsigned char lead_ = 0;     // of the UTF-8 sequence open, if any
+  unsigned wanted_ = 0;        // continuation bytes it takes; 0 when none is open
+  unsigned taken_ = 0;
+  unsigned code_ = 0;
+  std::size_t leadAt_ = 0;
+  bool utf8Ended_ = false;     // the file ends within the last sequence: the rest is one '?'
+
   bool afterCr_ = false;  // a CR ended the line, and an LF may follow
   bool stopped_ = false;
   ProfileLine line_;

@@ -7,9 +7,9 @@
 // - the reader's count is less than the buffer's size and points at the terminator;
 // - a smaller buffer gets the start of what a larger one gets, cut to its size less one;
 // - no value holds a line end;
-// - in an 8-bit file (one without a UTF-16 byte-order mark), a value is bytes that stand together in
-//   the file, or the default; and where the file does not name the section and the key (in any
-//   letter case), it is the default.
+// - in an 8-bit file (one without a UTF-8 or UTF-16 byte-order mark), a value is bytes that stand
+//   together in the file, or the default; and where the file does not name the section and the key
+//   (in any letter case), it is the default.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (chdir(gFolder.c_str()) != 0) std::abort();
   WriteConfig(data, size);
   const std::string file(reinterpret_cast<const char*>(data), size);
-  const bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+  const bool decoded = (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) ||
+                       (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF);
   const std::string folded = Folded(file);
 
   for (const Pass* pass : kPasses) {
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(end != nullptr, "ReadVariantPath left its buffer unterminated", section, key, std::string(path.get(), 20));
       const std::string value(path.get(), static_cast<size_t>(end - path.get()));
       Check(value.find_first_of("\r\n") == std::string::npos, "a path holds a line end", section, key, value);
-      if (!utf16) {
+      if (!decoded) {
         Check(value == kDefaultPath || file.find(value) != std::string::npos, "a path is not found in the file",
               section, key, value);
         const bool named = folded.find(Folded(section)) != std::string::npos &&
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
 
       // The whole value, then buffers that cut it at each length where a cut could go wrong. A
-      // UTF-16 file's text grows by half at most as UTF-8, so twice the file's size holds any value.
+      // decoded file's text is never longer than the file, so twice the file's size holds any value.
       const Read whole = ReadWithBuffer(section, key, 2 * static_cast<DWORD>(size) + 16);
       const DWORD sizes[] = {1, whole.count, whole.count + 1, whole.count + 2};
       for (const DWORD cutSize : sizes) {

@@ -1,8 +1,9 @@
 // GetPrivateProfileStringA for systems without one, following the rules of the Windows reader,
 // which profile_lines.h describes and implements for this reader and the companion alike. The file
 // is read in fixed chunks and its lines taken as they stream past, so the look-up stops at the end
-// of the wanted section, and a line of any length costs only its own length. A backslash in the
-// file name is a folder separator. Only named look-ups are served: a null section or key gives an
+// of the wanted section, and a line of any length costs only its own length. The file is named as
+// Wine names it (wine_names.h): a device of Windows, a missing drive or a forbidden character gives
+// the default. Only named look-ups are served: a null section or key gives an
 // empty result. The value is cut to the buffer's size less one and terminated; the default (less
 // trailing spaces) is copied instead when the file, the section or the key is missing, or the key
 // is a line without "=".
@@ -14,7 +15,7 @@
 
 #include "platform_api.h"
 #include "profile_lines.h"
-#include "unix_path.h"
+#include "wine_names.h"
 
 namespace {
 
@@ -43,7 +44,9 @@ extern "C" DWORD GetPrivateProfileStringA(const char* section, const char* key, 
     return 0;
   }
   char path[kUnixPathSize];
-  if (fileName == nullptr || !ToUnixPath(fileName, path)) return CopyDefault(defaultValue, buffer, size);
+  if (fileName == nullptr || ResolveWindowsName(fileName, path) != WindowsName::kPath) {
+    return CopyDefault(defaultValue, buffer, size);
+  }
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return CopyDefault(defaultValue, buffer, size);
 

@@ -33,8 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
-// UTF-8 text as the system's code page writes it: on Windows the ANSI code page, with '?' for what
-// it cannot hold; on Linux UTF-8 itself.
+// UTF-8 text as the system's code page writes it: the ANSI code page (Windows-1252, under Wine and
+// for our stand-ins alike), with '?' for what it cannot hold.
 std::string InCodePage(const std::string& utf8) {
 #ifdef _WIN32
   const int size = static_cast<int>(utf8.size());
@@ -45,7 +45,22 @@ std::string InCodePage(const std::string& utf8) {
                                                       static_cast<int>(ansi.size()), nullptr, nullptr)));
   return ansi;
 #else
-  return utf8;
+  // Enough of Windows-1252 for these cases: letters U+00A0 to U+00FF are their own byte, and each
+  // UTF-16 unit of another letter (two for one beyond 16 bits) is a '?'.
+  std::string ansi;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (length == 1) {
+      ansi += utf8[at];
+    } else if (lead < 0xC4) {
+      ansi += static_cast<char>(((lead & 0x03) << 6) | (utf8[at + 1] & 0x3F));
+    } else {
+      ansi.append(length == 4 ? 2 : 1, '?');
+    }
+    at += length;
+  }
+  return ansi;
 #endif
 }
 
@@ -116,13 +131,9 @@ TEST(HostileConfiguration, DamagedText) {
   const std::string zhuk = "\xD0\x96\xD1\x83\xD0\xBA.bgl";
   const Files wideBefore = With(kDefaultNames, {{"wide.bgl", "a"}, {"wide.bgl2", "b"}, {ete, "c"}, {ete + "2", "d"},
                                                 {zhuk, "e"}, {zhuk + "2", "f"}});
-  Files wideAfter = With(kDefaultNames, {{"wide.bgl", "b"}, {"wide.bgl2", "a"}, {ete, "d"}, {ete + "2", "c"},
-                                         {zhuk, "f"}, {zhuk + "2", "e"}});
-#ifdef _WIN32
   // The ANSI code page holds no Cyrillic: the name reads as question marks, which name no file.
-  wideAfter[zhuk] = "e";
-  wideAfter[zhuk + "2"] = "f";
-#endif
+  const Files wideAfter = With(kDefaultNames, {{"wide.bgl", "b"}, {"wide.bgl2", "a"}, {ete, "d"}, {ete + "2", "c"},
+                                               {zhuk, "e"}, {zhuk + "2", "f"}});
   const std::vector<std::string> wideReads = {"wide.bgl", InCodePage(ete), InCodePage(zhuk), "1", "1"};
   const HostileCase cases[] = {
       // A NUL byte ends the name or value it stands in; the line still runs to its line end, and

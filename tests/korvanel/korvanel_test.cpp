@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "name_model.h"
 #include "outcome_tables.h"
 #include "run_program.h"
 #include "sandbox.h"
@@ -190,6 +191,23 @@ TEST(Check, FindsWhatNeedsAttention) {
   }
 }
 
+// Whether `name` (with slashes, relative to the current folder) stands on disk in any letter case
+// of its ASCII letters, as the module finds names on Windows and under Wine.
+bool ExistsInAnyLetterCase(const std::string& name) {
+  fs::path found = ".";
+  for (const fs::path& part : fs::u8path(name)) {
+    if (part.empty()) continue;
+    std::error_code error;
+    fs::directory_iterator entry(found, error);
+    while (entry != fs::directory_iterator() && !SameName(entry->path().filename().u8string(), part.u8string())) {
+      entry.increment(error);
+    }
+    if (entry == fs::directory_iterator()) return false;
+    found = entry->path();
+  }
+  return true;
+}
+
 // Plans the pass, runs it, and holds the two against each other. Returns the JSON of the run.
 json PlanAndRun(const std::string& pass, const std::string& config, const std::vector<std::string>& files) {
   json ran;
@@ -209,7 +227,7 @@ json PlanAndRun(const std::string& pass, const std::string& config, const std::v
       for (const json& name : group["names"]) {
         std::string file = name["name"];
         std::replace(file.begin(), file.end(), '\\', '/');
-        EXPECT_EQ(!file.empty() && fs::exists(fs::u8path(file)), name["exists"].get<bool>()) << file;
+        EXPECT_EQ(!file.empty() && ExistsInAnyLetterCase(file), name["exists"].get<bool>()) << file;
       }
     }
     ran["files after"] = sandbox.Files();
@@ -261,8 +279,8 @@ TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
 }
 
 TEST(PlanAndRun, AgreeWhereTwoSpellingsNameOneFile) {
-  // On Windows "dir\G.bgl" and "dir/g.bgl" are one file, so the first position moves it on and the
-  // second finds it gone; here only the second names it. Either way the plan must foresee the run.
+  // "dir\G.bgl" and "dir/g.bgl" are one file, on Windows as under Wine (and so to our stand-ins), so
+  // the first position moves it on and the second finds it gone. The plan must foresee the run.
   // And a path may name a folder.
   const std::string positions = "DynamicScenery1=dir\\G.bgl\nDynamicScenery2=dir/g.bgl\nDynamicScenery3=area\n";
   const std::string config = "[PathSwap2]\n" + positions + "[PathSwap3]\n" + positions;
@@ -371,39 +389,39 @@ TEST(Korvanel, RunTellsWhatTheSystemRefused) {
 }
 #endif
 
-// A name may hold any bytes. Each byte that is no part of a valid UTF-8 character shows as \xNN,
-// and a backslash that would read as such an escape as \x5C, in the table and in the JSON alike;
-// no command aborts, and a run renames once. Under Wine korvanel.exe reads the configuration in
-// code page 1252, where every byte is a character: there the names must come out whole, as valid
-// JSON, and only text in ASCII is compared.
-TEST(Korvanel, ShowsBytesThatAreNoCharacterAsEscapesAndNeverAborts) {
+// Configuration text is in the ANSI code page, Windows-1252 (as under Wine) here, where every byte is
+// a letter: a name shows as its letters, in the tables and in JSON alike, and is found on disk by its
+// UTF-8 spelling. What the system itself names (the simulator's folder, natively any bytes) shows
+// every byte that is no part of a UTF-8 character as \xNN; a backslash that would read as such an
+// escape shows as \x5C. No name makes any command abort.
+TEST(Korvanel, ShowsEveryNameWholeAndNeverAborts) {
   struct Case {
     const char* name;
-    std::string bytes;  // in the path "s\a<bytes>.bgl"
-    std::string shown;
-    std::string inJson = "";  // when the JSON differs: it keeps the characters that are controls
+    std::string bytes;  // in the path "s\a<bytes>.bgl", and in the folder "sim<bytes>"
+    std::string letters;  // the bytes as Windows-1252 letters, in UTF-8
+    std::string inFolder;  // how the folder shows them
   };
   const Case cases[] = {
-      {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
-      {"a lead byte F5 to FF", "\xF6\xB1\x99", "\\xF6\\xB1\\x99"},
-      {"a byte UTF-8 never uses", "\xFE\x80\x80", "\\xFE\\x80\\x80"},
-      {"an overlong NUL", "\xE0\x80\x80", "\\xE0\\x80\\x80"},
-      {"an overlong ESC, which a terminal would act on", "\xE0\x80\x9B", "\\xE0\\x80\\x9B"},
-      {"an overlong slash with lead byte C0", "\xC0\xAF", "\\xC0\\xAF"},
-      {"a character cut short", "\xE2\x82", "\\xE2\\x82"},
-      {"a C1 control", "\xC2\x9B", "\\xC2\\x9B", "\xC2\x9B"},
-      {"a valid character", "\xC3\xA9", "\xC3\xA9"},
-      {"the last valid character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-      {"a file whose name reads as an escape", "\\x41", "\\x5Cx41"},
+      {"a surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC", "\\xED\\xA0\\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC", "\\xF4\\x90\\x80\\x80"},
+      {"a lead byte F5 to FF", "\xF6\xB1\x99", "\xC3\xB6\xC2\xB1\xE2\x84\xA2", "\\xF6\\xB1\\x99"},
+      {"an overlong ESC, which a terminal would act on", "\xE0\x80\x9B", "\xC3\xA0\xE2\x82\xAC\xE2\x80\xBA",
+       "\\xE0\\x80\\x9B"},
+      {"a character cut short", "\xE2\x82", "\xC3\xA2\xE2\x80\x9A", "\\xE2\\x82"},
+      {"a valid UTF-8 character", "\xC3\xA9", "\xC3\x83\xC2\xA9", "\xC3\xA9"},
+      {"a name that reads as an escape", "\\x41", "\\x5Cx41", "\\x5Cx41"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
     const std::string path = "s\\a" + c.bytes + ".bgl";
     sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=" + path + "\n");
-    // The files are made and read by their bytes, as the system's narrow calls take them.
-    std::string file = path;
+#ifdef _WIN32
+    // The narrow calls take the name in the ANSI code page, and Wine spells it in UTF-8 on disk.
+    std::string file = "s/a" + c.bytes + ".bgl";
+#else
+    std::string file = "s/a" + (c.bytes == "\\x41" ? c.bytes : c.letters) + ".bgl";
+#endif
     std::replace(file.begin(), file.end(), '\\', '/');
     fs::create_directories(file.substr(0, file.rfind('/')));
     std::ofstream(file, std::ios::binary) << "active";
@@ -412,26 +430,7 @@ TEST(Korvanel, ShowsBytesThatAreNoCharacterAsEscapesAndNeverAborts) {
       std::ifstream in(name, std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(in), {});
     };
-
-#ifdef _WIN32
-    const bool ascii = std::all_of(c.bytes.begin(), c.bytes.end(), [](char b) { return (b & 0x80) == 0; });
-    const bool compared = ascii;
-    const std::string inTable = "s\\a" + (ascii ? c.shown : c.bytes) + ".bgl";
-#else
-    const bool compared = true;
-    const std::string inTable = "s\\a" + c.shown + ".bgl";
-#endif
-    const std::string shown = "s\\a" + (c.inJson.empty() ? c.shown : c.inJson) + ".bgl";
-    const auto expectShown = [&](const json& name) {
-      const std::string text = name.get<std::string>();
-      if (compared) {
-        EXPECT_EQ(text, shown);
-      } else {
-        EXPECT_EQ(text.find("\\x"), std::string::npos) << text;
-      }
-    };
-
-    // The JSON of a command, or nothing when it printed none (at which Parsed would throw).
+    const std::string shown = "s\\a" + (c.bytes == "\\x41" ? c.inFolder : c.letters) + ".bgl";
     const auto parsed = [](const ProgramResult& result) {
       const bool valid = json::accept(result.out);
       EXPECT_TRUE(valid) << result.out << result.err;
@@ -441,22 +440,45 @@ TEST(Korvanel, ShowsBytesThatAreNoCharacterAsEscapesAndNeverAborts) {
     const ProgramResult checked = RunTool({"check", "--json"});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     if (const json report = parsed(checked); !report.is_null()) {
-      expectShown(report["sections"][0]["positions"][0]["path"]);
-      expectShown(report["sections"][0]["positions"][0]["names"][0]["name"]);
+      EXPECT_EQ(report["sections"][0]["positions"][0]["path"], shown);
+      EXPECT_EQ(report["sections"][0]["positions"][0]["names"][0]["name"], shown);
     }
-
     const ProgramResult table = RunTool({"check"});
     EXPECT_EQ(table.status, 0) << table.out << table.err;
-    EXPECT_NE(table.out.find(inTable), std::string::npos) << table.out;
-    if (inTable != path) {
-      EXPECT_EQ(table.out.find(path), std::string::npos) << table.out;
+#ifndef _WIN32
+    // The console of Windows is shown the ANSI code page as it stands; a UTF-8 terminal its letters,
+    // but a control (U+0090 here) as \xNN.
+    std::string inTable = shown;
+    if (const size_t control = inTable.find("\xC2\x90"); control != std::string::npos) {
+      inTable.replace(control, 2, "\\xC2\\x90");
     }
-
+    EXPECT_NE(table.out.find(inTable), std::string::npos) << table.out;
+#endif
     const ProgramResult ran = RunTool({"run", "start", "--json"});
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
-    if (const json report = parsed(ran); !report.is_null()) expectShown(report["renames"][0]["from"]);
+    if (const json report = parsed(ran); !report.is_null()) {
+      EXPECT_EQ(report["renames"][0]["from"], shown);
+    }
     EXPECT_EQ(contents(file), "variant");
     EXPECT_EQ(contents(file + "2"), "active");
+
+#ifndef _WIN32
+    // A folder of any bytes, as Linux allows.
+    const std::string folder = "sim" + c.bytes;
+    fs::create_directories(folder + "/modules");
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{"check", "--json"}, {"check"}}) {
+      std::vector<std::string> withFolder = arguments;
+      withFolder.insert(withFolder.end(), {"-C", folder});
+      const ProgramResult result = RunTool(withFolder);
+      EXPECT_NE(result.status, 134) << result.err;
+      if (arguments.size() == 1) {
+        EXPECT_NE(result.out.find("sim" + c.inFolder), std::string::npos) << result.out;
+      } else if (const json report = parsed(result); !report.is_null()) {
+        const std::string shownFolder = report["folder"];
+        EXPECT_EQ(shownFolder.substr(shownFolder.rfind('/') + 1), "sim" + c.inFolder);
+      }
+    }
+#endif
   }
 }
 

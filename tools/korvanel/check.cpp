@@ -287,15 +287,15 @@ class Checker {
     std::string advice;
     switch (report_.configState) {
       case FileState::kFolder:
-        message = config + " in " + report_.folder + " is a folder, not a file";
+        message = config + " in the simulator's folder is a folder, not a file";
         advice = "Move that folder away and put the configuration file in its place.";
         break;
       case FileState::kUnreadable:
-        message = config + " in " + report_.folder + " cannot be read (" + report_.configProblem + ")";
+        message = config + " in the simulator's folder cannot be read (" + report_.configProblem + ")";
         advice = "Let the user who runs the simulator read it, or close the program that holds it open.";
         break;
       default:
-        message = config + " is not in " + report_.folder;
+        message = config + " is not in the simulator's folder";
         advice = "Put Korvanel.ini into the modules folder, or give the simulator's folder with --folder.";
         break;
     }
@@ -352,7 +352,7 @@ class Checker {
     } else if (present == 0) {
       position.verdict = Verdict::kNoFiles;
       Add(Level::kWarning, FindingCode::kNoFiles, {place}, 0,
-          "None of " + Listed(Variants(position)) + " exists in " + report_.folder +
+          "None of " + Listed(Variants(position)) + " exists in the simulator's folder" +
               ": is the path spelt right? A relative path starts at the simulator's folder.");
     } else if (present == 1 && variants > 1) {
       position.verdict = Verdict::kOneFile;

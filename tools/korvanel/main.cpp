@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   }
   const std::string quoted = QuotedFolderArgument(argc, argv);
   if (!quoted.empty()) {
-    std::cerr << "korvanel: the simulator's folder was given as \"" << Printable(quoted)
+    std::cerr << "korvanel: the simulator's folder was given as \"" << PrintableNative(quoted)
               << "\", with a double quote inside. A backslash right before a closing quote keeps the quote and "
                  "joins the arguments after it to the folder: write the folder without its last backslash "
                  "(-C \"C:\\FS9\"), or double it (-C \"C:\\FS9\\\\\").\n";
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   std::string problem;
   const bool given = !options.folder.empty();
   if (!EnterFolder(given ? options.folder : ".", problem)) {
-    std::cerr << "korvanel: cannot use \"" << Printable(given ? options.folder : ".")
+    std::cerr << "korvanel: cannot use \"" << PrintableNative(given ? options.folder : ".")
               << "\" as the simulator's folder: " << problem
               << (given ? ". Check the folder's name: it is the one that holds the modules folder.\n"
                         : ". Give the simulator's folder with --folder.\n");

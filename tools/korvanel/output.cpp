@@ -107,7 +107,18 @@ std::string FormatTime(std::int64_t seconds, bool local, const char* format) {
 
 }  // namespace
 
-std::string Printable(const std::string& text) { return Shown(text, TerminalIsUtf8(), true); }
+std::string Printable(const std::string& text) {
+  // A UTF-8 terminal is shown the text's letters, not the bytes of the system's code page.
+  return TerminalIsUtf8() ? Shown(SystemTextToUtf8(text), true, true) : Shown(text, false, true);
+}
+
+std::string PrintableNative(const std::string& text) {
+#ifdef _WIN32
+  return Printable(text);
+#else
+  return Shown(text, true, true);
+#endif
+}
 
 std::string Paint(const std::string& text, Colour colour, bool enabled) {
   if (!enabled || colour == Colour::kPlain || text.empty()) return text;
@@ -145,6 +156,14 @@ void Table::Print(std::ostream& out, const std::string& indent, bool colour) con
 // The conversion from the code page gives UTF-8; should any byte not convert, Shown escapes what
 // is left like any other stray byte.
 Json JsonText(const std::string& text) { return Shown(SystemTextToUtf8(text), true, false); }
+
+Json JsonNative(const std::string& text) {
+#ifdef _WIN32
+  return JsonText(text);
+#else
+  return Shown(text, true, false);
+#endif
+}
 
 void PrintJson(const Json& value, std::ostream& out) {
   out << value.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';

@@ -20,6 +20,12 @@
 // controls is a character, and gets those bytes as they are.
 std::string Printable(const std::string& text);
 
+// The same for text that comes from the system itself rather than from the configuration: a folder
+// as the system names it, a command-line argument. On Windows both are in the ANSI code page; on
+// Linux these are the bytes of the file system, mostly UTF-8, where configuration text is
+// Windows-1252.
+std::string PrintableNative(const std::string& text);
+
 enum class Colour { kPlain, kGood, kWarning, kBad, kFaint, kHeading };
 
 // `text` between the codes for `colour`, when `enabled`.
@@ -51,6 +57,8 @@ using Json = nlohmann::ordered_json;
 // value is always valid UTF-8. Control characters stay as they are (JSON writes those below U+0020
 // as \u00NN).
 Json JsonText(const std::string& text);
+
+Json JsonNative(const std::string& text);
 
 // Writes `value` indented two spaces a level, with a line end. It never throws on text that is not
 // UTF-8 (JsonText leaves none), but shows such bytes as U+FFFD.

@@ -120,7 +120,7 @@ std::string Plural(unsigned count, const char* one, const char* many) {
 }  // namespace
 
 void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
-  out << "Simulator folder: " << Printable(report.folder) << '\n'
+  out << "Simulator folder: " << PrintableNative(report.folder) << '\n'
       << "Configuration:    " << kConfigFileName
       << (report.configState == FileState::kMissing  ? " (not found)"
           : report.configState == FileState::kFolder ? " (a folder, not a file)"
@@ -237,7 +237,7 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out) {
   PrintJson(
       Json{
           {"command", "check"},
-          {"folder", JsonText(report.folder)},
+          {"folder", JsonNative(report.folder)},
           {"configuration", {{"file", static_cast<const char*>(kConfigFileName)}, {"found", report.configFound}}},
           {"sections", sections},
           {"findings", findings},
@@ -255,7 +255,7 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
                    "] of " + kConfigFileName,
                Colour::kHeading, colour)
       << '\n'
-      << "Simulator folder: " << Printable(folder) << '\n'
+      << "Simulator folder: " << PrintableNative(folder) << '\n'
       << "At each " << pass << ", " << record.description << "."
       << (report.ran ? "" : " Nothing is changed on disk.") << "\n\n";
 
@@ -370,7 +370,7 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
           {"command", report.ran ? "run" : "plan"},
           {"pass", pass.word},
           {"section", pass.section},
-          {"folder", JsonText(folder)},
+          {"folder", JsonNative(folder)},
           {"positions", positions},
           {"renames", renames},
           {"after", after},

@@ -5,25 +5,26 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "name_problem.h"
 #include "system.h"
-#include "unix_path.h"
-
-namespace {
-
-// Names are written for Windows in the configuration; the module's stand-ins read them so.
-bool SystemName(const std::string& name, char (&out)[kUnixPathSize]) { return ToUnixPath(name.c_str(), out); }
-
-}  // namespace
+#include "windows_1252.h"
+#include "wine_names.h"
 
 NameFacts LookUpName(const std::string& name) {
   NameFacts facts;
   char path[kUnixPathSize];
   struct stat info;
+  if (name.empty()) return facts;
+  // Names are found as the module's stand-ins find them, so as Wine finds them. A device of Windows
+  // (NUL, say) is there as an empty file, as the Windows calls show one.
+  switch (ResolveWindowsName(name.c_str(), path)) {
+    case WindowsName::kDevice: facts.exists = true; return facts;
+    case WindowsName::kNothing: return facts;
+    case WindowsName::kPath: break;
+  }
   // The rename acts on a symbolic link itself, so the link is what is looked at.
-  if (name.empty() || !SystemName(name, path) || lstat(path, &info) != 0) return facts;
+  if (lstat(path, &info) != 0) return facts;
   facts.exists = true;
   facts.folder = S_ISDIR(info.st_mode);
   facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
@@ -31,6 +32,11 @@ NameFacts LookUpName(const std::string& name) {
   facts.volume = static_cast<std::uint64_t>(info.st_dev);
   facts.file = static_cast<std::uint64_t>(info.st_ino);
   return facts;
+}
+
+std::string NameProblem(const std::string& name) {
+  char why[512];
+  return ExplainWindowsName(name.c_str(), why, sizeof why) ? why : "";
 }
 
 bool EnterFolder(const std::string& folder, std::string& problem) {
@@ -56,7 +62,7 @@ FileState ReadFileInChunks(const std::string& name, const std::function<bool(con
                            std::string& problem) {
   char path[kUnixPathSize];
   struct stat info;
-  if (!SystemName(name, path) || stat(path, &info) != 0) return FileState::kMissing;
+  if (ResolveWindowsName(name.c_str(), path) != WindowsName::kPath || stat(path, &info) != 0) return FileState::kMissing;
   if (S_ISDIR(info.st_mode)) return FileState::kFolder;
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -80,7 +86,7 @@ FileState ReadFileInChunks(const std::string& name, const std::function<bool(con
 
 bool MayRenameIn(const std::string& name, std::string& problem) {
   char path[kUnixPathSize];
-  if (name.empty() || !SystemName(name, path)) return true;
+  if (name.empty() || ResolveWindowsName(name.c_str(), path) != WindowsName::kPath) return true;
   std::string folder = path;
   const size_t slash = folder.find_last_of('/');
   folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
@@ -93,6 +99,14 @@ std::string LastSystemError() { return std::strerror(errno); }
 
 bool PrepareTerminal() { return isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr; }
 
-std::string SystemTextToUtf8(const std::string& text) { return text; }
+// The module's text is Windows-1252 here too, the code page Wine gives it.
+std::string SystemTextToUtf8(const std::string& text) {
+  std::string utf8;
+  for (const char c : text) {
+    char bytes[3];
+    utf8.append(bytes, windows1252::ToUtf8(static_cast<unsigned char>(c), bytes));
+  }
+  return utf8;
+}
 
 bool TerminalIsUtf8() { return true; }

@@ -1,0 +1,452 @@
+#include "wine_names.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "windows_1252.h"
+
+namespace {
+
+// Why a name stands for no file here.
+enum class Problem {
+  kNone,
+  kTooLong,
+  kForbiddenCharacter,  // `detail` holds it
+  kDotsOnly,            // a part is "." or ".." once the text is resolved
+  kDevice,              // `detail` holds the device's name
+  kNetworkName,         // it starts with two separators
+  kRelativePrefix,      // WINEPREFIX is set, but not to an absolute path
+  kNoHome,              // WINEPREFIX is not set, and there is no home folder to find ~/.wine in
+  kNoDrive,             // the prefix has no link for `drive` in its dosdevices
+};
+
+struct Resolution {
+  Problem problem = Problem::kNone;
+  char drive = 0;  // the drive the name starts at, as its letter is written, or 0
+  char detail[8] = "";
+  char prefix[kUnixPathSize] = "";
+  char driveLink[kUnixPathSize] = "";  // dosdevices/x: in the prefix
+};
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Joins `first` and `second` into `out`; false when they do not fit.
+bool Join(char (&out)[kUnixPathSize], const char* first, const char* second) {
+  const int length = snprintf(out, sizeof out, "%s%s", first, second);
+  return length >= 0 && static_cast<unsigned>(length) < sizeof out;
+}
+
+// The Wine prefix as Wine finds it: $WINEPREFIX, which must be an absolute path, else .wine in the
+// home folder ($HOME, else the user's entry in the password database).
+Problem FindPrefix(char (&prefix)[kUnixPathSize]) {
+  const char* set = getenv("WINEPREFIX");
+  if (set != nullptr) {
+    if (set[0] != '/') return Problem::kRelativePrefix;
+    return Join(prefix, set, "") ? Problem::kNone : Problem::kTooLong;
+  }
+  const char* home = getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] == '\0') return Problem::kNoHome;
+  return Join(prefix, home, "/.wine") ? Problem::kNone : Problem::kTooLong;
+}
+
+// The link of drive `letter` (lower case) in `prefix`: dosdevices/x:, which Wine follows.
+bool DriveLink(const char* prefix, char letter, char (&out)[kUnixPathSize]) {
+  const char name[] = {'/', 'd', 'o', 's', 'd', 'e', 'v', 'i', 'c', 'e', 's', '/', letter, ':', '\0'};
+  return Join(out, prefix, name);
+}
+
+// The drive of the current folder, as Wine names the current folder: the drive whose folder is the
+// nearest one above it, or the current folder itself. 0 when it lies on no drive.
+char CurrentDrive() {
+  char prefix[kUnixPathSize];
+  if (FindPrefix(prefix) != Problem::kNone) return 0;
+  struct stat drives[26];
+  bool present[26];
+  for (unsigned i = 0; i < 26; ++i) {
+    char link[kUnixPathSize];
+    present[i] = DriveLink(prefix, static_cast<char>('a' + i), link) && stat(link, &drives[i]) == 0;
+  }
+  char folder[kUnixPathSize];
+  if (getcwd(folder, sizeof folder) == nullptr) return 0;
+  unsigned length = static_cast<unsigned>(strlen(folder));
+  for (;;) {
+    struct stat info;
+    if (stat(folder, &info) == 0) {
+      for (unsigned i = 0; i < 26; ++i) {
+        if (present[i] && drives[i].st_dev == info.st_dev && drives[i].st_ino == info.st_ino) {
+          return static_cast<char>('a' + i);
+        }
+      }
+    }
+    if (length <= 1) return 0;
+    while (length > 1 && folder[length - 1] != '/') --length;
+    if (length > 1) --length;
+    folder[length] = '\0';
+  }
+}
+
+// Finds the prefix and the link of drive `letter` in it. False, with the problem in `resolution`,
+// when there is no such link.
+bool FindDrive(char letter, Resolution& resolution) {
+  resolution.drive = letter;
+  resolution.problem = FindPrefix(resolution.prefix);
+  if (resolution.problem != Problem::kNone) return false;
+  struct stat info;
+  const char lower = Lower(letter);
+  if (!DriveLink(resolution.prefix, lower, resolution.driveLink)) {
+    resolution.problem = Problem::kTooLong;
+  } else if (lower < 'a' || lower > 'z' || lstat(resolution.driveLink, &info) != 0) {
+    resolution.problem = Problem::kNoDrive;
+  }
+  return resolution.problem == Problem::kNone;
+}
+
+// Whether `part`, the last part of a name as it was given, is a device of Windows, told as Windows
+// tells one: by its name up to the first "." or ":", less trailing spaces, in any letter case. The
+// device's name goes to `device`.
+bool IsDevice(const char* part, char (&device)[8]) {
+  unsigned end = 0;
+  while (part[end] != '\0' && part[end] != '.' && part[end] != ':') ++end;
+  while (end > 0 && part[end - 1] == ' ') --end;
+  if (end < 3 || end >= sizeof device) return false;
+  for (unsigned i = 0; i < end; ++i) device[i] = Upper(part[i]);
+  device[end] = '\0';
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* known : kDevices) {
+    if (strcmp(device, known) == 0) return true;
+  }
+  return end == 4 && (strncmp(device, "COM", 3) == 0 || strncmp(device, "LPT", 3) == 0) && device[3] >= '1' &&
+         device[3] <= '9';
+}
+
+// Resolves "." and ".." parts and drops trailing dots and spaces in `path` (slashes only, relative
+// to where the name starts), as Wine's path normalisation does: a run of slashes is one, and a
+// leading one goes; a part before a slash loses one trailing dot, the last part all of its
+// trailing dots and spaces; ".." takes away the part before it, and at the start of the text it
+// goes too (a drive's folder has nothing above it), unless `relative`: the current folder has
+// folders above it, so there it stays for the system to follow. "..." is no "..": it loses a dot
+// and stays as "..". Returns the length of the ".." parts that stay at the start.
+unsigned Collapse(char* path, bool relative) {
+  unsigned kept = 0;
+  for (unsigned read = 0; path[read] != '\0'; ++read) {
+    if (path[read] == '/' && (kept == 0 || path[kept - 1] == '/')) continue;
+    path[kept++] = path[read];
+  }
+  path[kept] = '\0';
+  const auto remove = [path](unsigned from, unsigned to) { memmove(path + from, path + to, strlen(path + to) + 1); };
+  unsigned mark = 0;  // nothing before it is taken away
+  unsigned p = 0;     // at the start of a part
+  while (path[p] != '\0') {
+    if (path[p] == '.') {
+      const char next = path[p + 1];
+      if (next == '/') {
+        remove(p, p + 2);
+        continue;
+      }
+      if (next == '\0') {
+        if (p > mark) --p;
+        path[p] = '\0';
+        continue;
+      }
+      if (next == '.' && (path[p + 2] == '/' || path[p + 2] == '\0')) {
+        const bool last = path[p + 2] == '\0';
+        if (p == mark && relative) {
+          p += last ? 2 : 3;
+          mark = p;
+          continue;
+        }
+        const unsigned after = p + 3;
+        if (p > mark) {
+          --p;
+          while (p > mark && path[p - 1] != '/') --p;
+          if (last && p > mark) --p;
+        }
+        if (last) {
+          path[p] = '\0';
+        } else {
+          remove(p, after);
+        }
+        continue;
+      }
+    }
+    while (path[p] != '\0' && path[p] != '/') ++p;
+    if (path[p] == '/') {
+      if (p > mark && path[p - 1] == '.') {
+        remove(p - 1, p);
+      } else {
+        ++p;
+      }
+    }
+  }
+  while (p > mark && (path[p - 1] == ' ' || path[p - 1] == '.')) --p;
+  path[p] = '\0';
+  return mark;
+}
+
+// Checks the parts of a collapsed `path` from `from` on for what Windows allows in a name.
+Problem CheckParts(const char* path, unsigned from, char (&detail)[8]) {
+  for (unsigned at = from; path[at] != '\0';) {
+    unsigned end = at;
+    while (path[end] != '\0' && path[end] != '/') {
+      const unsigned char c = static_cast<unsigned char>(path[end]);
+      if ((c >= 1 && c <= 31) || strchr("<>\"|?*", c) != nullptr) {
+        detail[0] = static_cast<char>(c);
+        detail[1] = '\0';
+        return Problem::kForbiddenCharacter;
+      }
+      ++end;
+    }
+    const bool dots = (end - at == 1 && path[at] == '.') || (end - at == 2 && path[at] == '.' && path[at + 1] == '.');
+    if (dots) return Problem::kDotsOnly;
+    at = path[end] == '/' ? end + 1 : end;
+  }
+  return Problem::kNone;
+}
+
+// The next letter of the UTF-8 text at `text`, in upper case as Wine compares names: ASCII and the
+// letters of Windows-1252 (and ƒ's capital Ƒ). A byte that starts no letter stands for itself,
+// beyond every letter. Moves `text` past it.
+unsigned NextFoldedLetter(const unsigned char*& text) {
+  const unsigned char lead = *text++;
+  unsigned letter = lead;
+  unsigned more = 0;
+  if (lead >= 0xC2 && lead < 0xE0) {
+    letter = lead & 0x1F;
+    more = 1;
+  } else if (lead >= 0xE0 && lead < 0xF0) {
+    letter = lead & 0x0F;
+    more = 2;
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    letter = lead & 0x07;
+    more = 3;
+  } else if (lead >= 0x80) {
+    return 0x110000 + lead;
+  }
+  for (unsigned i = 0; i < more; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0x110000 + lead;
+  }
+  for (unsigned i = 0; i < more; ++i) letter = (letter << 6) | (*text++ & 0x3F);
+  if ((letter >= 'a' && letter <= 'z') || (letter >= 0xE0 && letter <= 0xFE && letter != 0xF7)) return letter - 0x20;
+  switch (letter) {
+    case 0xFF: return 0x178;   // ÿ Ÿ
+    case 0x153: return 0x152;  // œ Œ
+    case 0x161: return 0x160;  // š Š
+    case 0x17E: return 0x17D;  // ž Ž
+    case 0x192: return 0x191;  // ƒ Ƒ
+    default: return letter;
+  }
+}
+
+bool SameLetters(const char* a, const char* b, unsigned bLength) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  const auto* yEnd = y + bLength;
+  while (*x != '\0' && y < yEnd) {
+    if (NextFoldedLetter(x) != NextFoldedLetter(y)) return false;
+  }
+  return *x == '\0' && y == yEnd;
+}
+
+// Looks in folder `folder` for a name that differs from `part` (of `length` bytes) in letter case
+// only and as many bytes long, and copies it over `part`. False when there is none.
+bool TakeLetterCaseFromFolder(const char* folder, char* part, unsigned length) {
+  DIR* listing = opendir(folder);
+  if (listing == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(listing)) {
+    const char* name = entry->d_name;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+    if (strlen(name) == length && SameLetters(name, part, length)) {
+      memcpy(part, name, length);
+      found = true;
+      break;
+    }
+  }
+  closedir(listing);
+  return found;
+}
+
+// Spells each part of `path` after its first `from` bytes as the disk spells it, where a part that
+// does not exist as it is spelt exists in another letter case.
+void MatchLetterCase(char* path, unsigned from) {
+  struct stat info;
+  if (lstat(path, &info) == 0 || errno != ENOENT) return;
+  for (unsigned at = from; path[at] != '\0';) {
+    if (path[at] == '/') {
+      ++at;
+      continue;
+    }
+    unsigned end = at;
+    while (path[end] != '\0' && path[end] != '/') ++end;
+    const char after = path[end];
+    path[end] = '\0';
+    bool known = (end - at == 2 && path[at] == '.' && path[at + 1] == '.') || lstat(path, &info) == 0;
+    if (!known && errno == ENOENT) {
+      // The folder the part lies in: the current one, the root, or the path up to the part.
+      const char* folder = ".";
+      char kept = 0;
+      if (at == 1) {
+        folder = "/";
+      } else if (at > 1) {
+        kept = path[at - 1];
+        path[at - 1] = '\0';
+        folder = path;
+      }
+      known = TakeLetterCaseFromFolder(folder, path + at, end - at);
+      if (at > 1) path[at - 1] = kept;
+    }
+    path[end] = after;
+    if (!known) return;
+    at = end;
+  }
+}
+
+WindowsName Resolve(const char* name, char (&out)[kUnixPathSize], Resolution& resolution) {
+  out[0] = '\0';
+  const auto fail = [&resolution](Problem problem) {
+    if (problem != Problem::kNone) resolution.problem = problem;
+    return resolution.problem == Problem::kDevice ? WindowsName::kDevice : WindowsName::kNothing;
+  };
+  const bool drive = name[0] != '\0' && name[1] == ':';
+  // The last part as it is given makes a device, on any drive and in any folder.
+  const char* last = drive ? name + 2 : name;
+  for (const char* c = last; *c != '\0'; ++c) {
+    if (IsSeparator(*c)) last = c + 1;
+  }
+  if (IsDevice(last, resolution.detail)) return fail(Problem::kDevice);
+
+  // Where the name starts: at a drive's folder, the root, or the current folder.
+  const char* rest = name;
+  const char* start = "";
+  bool relative = false;
+  if (IsSeparator(name[0]) && IsSeparator(name[1])) return fail(Problem::kNetworkName);
+  if (drive) {
+    rest = name + 2;
+    if (!IsSeparator(rest[0]) && Lower(name[0]) == CurrentDrive()) {
+      relative = true;
+    } else {
+      if (!FindDrive(name[0], resolution)) return fail(Problem::kNone);
+      start = resolution.driveLink;
+    }
+  } else if (IsSeparator(name[0])) {
+    const char current = CurrentDrive();
+    start = "/";
+    if (current != 0) {
+      if (!FindDrive(current, resolution)) return fail(Problem::kNone);
+      start = resolution.driveLink;
+    }
+  } else {
+    relative = true;
+  }
+
+  // The rest of the name, in UTF-8 with slashes.
+  char text[kUnixPathSize];
+  unsigned length = 0;
+  for (const char* c = rest; *c != '\0'; ++c) {
+    char bytes[3] = {'/'};
+    const unsigned count = *c == '\\' ? 1 : windows1252::ToUtf8(static_cast<unsigned char>(*c), bytes);
+    if (length + count >= sizeof text) return fail(Problem::kTooLong);
+    memcpy(text + length, bytes, count);
+    length += count;
+  }
+  text[length] = '\0';
+  const unsigned kept = Collapse(text, relative);
+  const Problem parts = CheckParts(text, kept, resolution.detail);
+  if (parts != Problem::kNone) return fail(parts);
+
+  const char* between = start[0] != '\0' && text[0] != '\0' && strcmp(start, "/") != 0 ? "/" : "";
+  const char* path = start[0] == '\0' && text[0] == '\0' ? "." : text;
+  const int written = snprintf(out, sizeof out, "%s%s%s", start, between, path);
+  if (written < 0 || static_cast<unsigned>(written) >= sizeof out) return fail(Problem::kTooLong);
+  MatchLetterCase(out, static_cast<unsigned>(strlen(start)));
+  return WindowsName::kPath;
+}
+
+}  // namespace
+
+WindowsName ResolveWindowsName(const char* name, char (&out)[kUnixPathSize]) {
+  Resolution resolution;
+  const WindowsName kind = Resolve(name, out, resolution);
+  if (kind != WindowsName::kPath) out[0] = '\0';
+  return kind;
+}
+
+bool ExplainWindowsName(const char* name, char* out, unsigned size) {
+  if (size == 0) return false;
+  out[0] = '\0';
+  Resolution resolution;
+  char path[kUnixPathSize];
+  Resolve(name, path, resolution);
+  const char letter = Upper(resolution.drive);
+  struct stat info;
+  switch (resolution.problem) {
+    case Problem::kNone:
+      if (resolution.driveLink[0] == '\0' || stat(resolution.driveLink, &info) == 0) return false;
+      {
+        char target[kUnixPathSize];
+        const ssize_t got = readlink(resolution.driveLink, target, sizeof target - 1);
+        target[got > 0 ? got : 0] = '\0';
+        snprintf(out, size, "drive %c: of the Wine prefix %s leads to %s, which does not exist", letter,
+                 resolution.prefix, target);
+      }
+      break;
+    case Problem::kTooLong:
+      snprintf(out, size, "the name is too long for this system");
+      break;
+    case Problem::kForbiddenCharacter: {
+      const unsigned char c = static_cast<unsigned char>(resolution.detail[0]);
+      if (c < 32) {
+        snprintf(out, size, "it holds the control character \\x%02X, which Windows does not allow in a name", c);
+      } else {
+        snprintf(out, size, "it holds the character %c, which Windows does not allow in a name", c);
+      }
+      break;
+    }
+    case Problem::kDotsOnly:
+      snprintf(out, size, "a part of it is made of dots only, which Windows takes for no name (\"...\" loses "
+                          "its last dot and is \"..\")");
+      break;
+    case Problem::kDevice:
+      snprintf(out, size, "its last part is the Windows device %s (in any letter case, with any extension), "
+                          "not a file",
+               resolution.detail);
+      break;
+    case Problem::kNetworkName:
+      snprintf(out, size, "it starts with two separators, a network or device name, which is not looked up "
+                          "on Linux");
+      break;
+    case Problem::kRelativePrefix:
+      snprintf(out, size, "drive %c: cannot be found: WINEPREFIX is %s, which Wine refuses as it is no "
+                          "absolute path",
+               letter, getenv("WINEPREFIX"));
+      break;
+    case Problem::kNoHome:
+      snprintf(out, size, "drive %c: cannot be found: WINEPREFIX is not set, and there is no home folder "
+                          "to find ~/.wine in",
+               letter);
+      break;
+    case Problem::kNoDrive:
+      if (stat(resolution.prefix, &info) != 0) {
+        snprintf(out, size, "drive %c: is not set up: there is no Wine prefix %s (set WINEPREFIX to the "
+                            "prefix the simulator runs in)",
+                 letter, resolution.prefix);
+      } else {
+        snprintf(out, size, "drive %c: is not set up in the Wine prefix %s (no dosdevices/%c:)", letter,
+                 resolution.prefix, Lower(letter));
+      }
+      break;
+  }
+  return true;
+}
