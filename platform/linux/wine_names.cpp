@@ -450,3 +450,22 @@ bool ExplainWindowsName(const char* name, char* out, unsigned size) {
   }
   return true;
 }
+
+void FoldLetterCase(const char* name, char (&out)[kUnixPathSize]) {
+  const auto* text = reinterpret_cast<const unsigned char*>(name);
+  unsigned length = 0;
+  while (*text != '\0' && length + 4 < kUnixPathSize) {
+    const unsigned letter = NextFoldedLetter(text);
+    if (letter >= 0x110000) {
+      out[length++] = static_cast<char>(letter - 0x110000);
+    } else if (letter < 0x80) {
+      out[length++] = static_cast<char>(letter);
+    } else {
+      const unsigned count = letter < 0x800 ? 2 : letter < 0x10000 ? 3 : 4;
+      static const unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+      out[length++] = static_cast<char>(kLead[count] | (letter >> (6 * (count - 1))));
+      for (unsigned i = 1; i < count; ++i) out[length++] = static_cast<char>(0x80 | ((letter >> (6 * (count - 1 - i))) & 0x3F));
+    }
+  }
+  out[length] = '\0';
+}

@@ -40,6 +40,10 @@ enum class WindowsName {
 // `out` is the name on disk for kPath; kNothing also where the result would not fit.
 WindowsName ResolveWindowsName(const char* name, char (&out)[kUnixPathSize]);
 
+// `name` (a name on this disk, in UTF-8) with every letter in the one letter case in which Wine
+// compares names, so that two names that Wine takes for one are one text; written to `out`.
+void FoldLetterCase(const char* name, char (&out)[kUnixPathSize]);
+
 // Why `name` stands for no file here, in a sentence for the user (such as "drive C: is not set up
 // in the Wine prefix /root/.wine (no dosdevices/c:)"), written to `out` (cut to `size` - 1 bytes and
 // terminated). False, with `out` empty, when it names a path whose drive leads somewhere.

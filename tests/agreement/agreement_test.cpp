@@ -37,6 +37,9 @@
 #include <windows.h>
 
 #include "records.h"
+#else
+#include "windows_1252.h"
+#include "wine_names.h"
 #endif
 
 namespace {
@@ -175,8 +178,22 @@ std::string Resolved(const std::string& name, const std::string& root) {
   if (Folded(full.substr(0, root.size() + 1)) != Folded(root + "\\")) return "(outside) " + full;
   std::string relative = full.substr(root.size() + 1);
 #else
-  // Our stand-ins resolve "." and ".." in the text, and take a backslash for a slash.
-  std::string relative = name;
+  // Names resolve as our stand-ins resolve them, which the name-rule tests hold to Wine's; they take
+  // the text in Windows-1252, where the plan's JSON has it in UTF-8.
+  std::string text;
+  for (size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (size_t k = 1; k < length && i + k < name.size(); ++k) code = (code << 6) | (name[i + k] & 0x3F);
+    unsigned char byte;
+    windows1252::FromUtf16(code, byte);
+    text += static_cast<char>(byte);
+    i += length;
+  }
+  char resolvedName[kUnixPathSize];
+  if (ResolveWindowsName(text.c_str(), resolvedName) != WindowsName::kPath) return "(nothing) " + name;
+  std::string relative = resolvedName;
   if (relative.compare(0, root.size(), root) == 0 && relative.size() > root.size() &&
       (relative[root.size()] == '/' || relative[root.size()] == '\\')) {
     relative = relative.substr(root.size() + 1);
@@ -473,11 +490,6 @@ AgreementCase Shrunk(AgreementCase c, int pass) {
 
 // Runs case `c`: true when it ran, false when it was left out.
 bool RunCase(const AgreementCase& c) {
-#ifndef _WIN32
-  // The native stand-ins do not yet give names the meaning Wine gives them; until they do, the
-  // native run leaves out the cases that depend on it.
-  if (c.DependsOnNameRules()) return false;
-#endif
   const std::string context = "case " + std::to_string(c.number) + " (run it alone with agreement_tests --case " +
                               std::to_string(c.number) + ")";
   Sandbox sandbox;
