@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <dlgs.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -68,18 +69,22 @@ class ManagerWindow : public testing::Test {
  protected:
   void SetUp() override {
     fs::copy(KORVANEL_SAMPLE, sandbox_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy_file(KORVANEL_MANAGER, sandbox_.root() / "modules" / "KorvanelManager.exe");
-    Start();
+    Start("modules", "Korvanel Manager - ");
   }
 
-  void Start() {
-    std::string command = "\"" + (sandbox_.root() / "modules" / "KorvanelManager.exe").string() + "\"";
+  // Starts the manager from the folder `below` the copy of the sample, and waits for its main
+  // window, whose title begins with `title`.
+  void Start(const std::string& below, const std::string& title) {
+    fs::create_directories(sandbox_.root() / below);
+    const fs::path program = sandbox_.root() / below / "KorvanelManager.exe";
+    fs::copy_file(KORVANEL_MANAGER, program, fs::copy_options::overwrite_existing);
+    std::string command = "\"" + program.string() + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                &process_));
     CloseHandle(process_.hThread);
-    main_ = WaitFor([&] { return Find("Korvanel Manager - "); });
+    main_ = WaitFor([&] { return Find(title); });
     ASSERT_NE(main_, nullptr) << "the manager's window did not show";
   }
 
@@ -200,6 +205,23 @@ class ManagerWindow : public testing::Test {
     WaitUntilClosed(dialog);
   }
 
+  // Picks `folder` in the folder dialog that shows now, as a click in its tree of folders does
+  // (the dialog takes the folder's name in the manager's memory), and confirms it.
+  void ChooseFolder(const std::string& folder) {
+    HWND dialog = WaitFor([&] {
+      HWND found = Find("");
+      return found != main_ && GetWindow(found, GW_OWNER) == main_ ? found : nullptr;
+    });
+    ASSERT_NE(dialog, nullptr) << "no folder dialog showed";
+    ASSERT_NE(GetDlgItem(dialog, IDOK), nullptr) << "the folder dialog has no OK button";
+    void* remote = VirtualAllocEx(process_.hProcess, nullptr, folder.size() + 1, MEM_COMMIT, PAGE_READWRITE);
+    WriteProcessMemory(process_.hProcess, remote, folder.c_str(), folder.size() + 1, nullptr);
+    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
+    Press(dialog, IDOK);
+    WaitUntilClosed(dialog);
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+  }
+
   std::string Config() const { return ReadFile(sandbox_.root() / "modules" / "Korvanel.ini"); }
 
   // What `korvanel COMMAND...` prints for the copy of the sample.
@@ -284,7 +306,12 @@ TEST_F(ManagerWindow, PreviewShowsThePlanAndChangesNothing) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_TEXT)), Companion({"plan", pass}));
     EXPECT_EQ(TextOf(GetDlgItem(dialog, IDOK)), "Close");
-    Press(dialog, IDOK);
+    // Closed with its button, and with Esc.
+    if (std::string(pass) == "start") {
+      Press(dialog, IDOK);
+    } else {
+      PostMessageA(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
     WaitUntilClosed(dialog);
     EXPECT_FALSE(IsWindow(dialog));
   }
@@ -301,8 +328,14 @@ TEST_F(ManagerWindow, RunAsksFirstThenRunsThePassAndShowsTheResult) {
     HWND question = WaitForDialog(std::string("Run ") + pass + " now");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(TextOf(GetDlgItem(question, IDC_TEXT)), Companion({"plan", pass}));
-    Press(question, IDCANCEL);
+    // Answered no with the button, and with Enter: the question starts on its safe answer.
+    if (std::string(pass) == "start") {
+      Press(question, IDCANCEL);
+    } else {
+      PostMessageA(GetDlgItem(question, IDCANCEL), WM_KEYDOWN, VK_RETURN, 0);
+    }
     WaitUntilClosed(question);
+    EXPECT_FALSE(IsWindow(question));
     EXPECT_EQ(sandbox_.Files(), before);
   }
 
@@ -326,6 +359,27 @@ TEST_F(ManagerWindow, RunAsksFirstThenRunsThePassAndShowsTheResult) {
   EXPECT_EQ(sandbox_.Files(), before);
 }
 
+// Started outside a Modules folder, the manager asks for the simulator's folder, and refuses one
+// without a modules folder in words that say what it expected.
+class ManagerOutsideModules : public ManagerWindow {
+ protected:
+  void SetUp() override {
+    fs::copy(KORVANEL_SAMPLE, sandbox_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Start("Downloads", "Korvanel Manager");
+  }
+};
+
+TEST_F(ManagerOutsideModules, AsksForTheFolderAndRefusesOneWithoutModules) {
+  ChooseFolder((sandbox_.root() / "Addon Scenery").string());
+  const std::string refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("holds no modules folder, so it is not the simulator's folder. Pick the folder that holds"),
+            std::string::npos)
+      << refusal;
+  ChooseFolder(sandbox_.root().string());
+  EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
+  EXPECT_EQ(ListRows(IDC_START_LIST).at(0).at(1), "Addon Scenery\\Harbour\\scenery\\harbour.bgl");
+}
+
 // Add file...: the file dialog filled in; the request reaches the editing core, whose answer shows.
 // STUB: with the editing core of this branch (tools/korvanel/edit_stub.cpp) every edit is refused;
 // once the real core is merged, this asserts the line added (relative to the simulator's folder).
@@ -333,6 +387,17 @@ TEST_F(ManagerWindow, AddFileHandsTheChosenFileToTheEditingCore) {
   const std::string config = Config();
   Press(main_, IDC_ADD_FILE);
   ChooseFile("Add a file to At each start", (sandbox_.root() / "Addon Scenery" / "Traffic" / "scenery" / "ships.bgl").string());
+  const std::string text = Answer(IDOK);
+  EXPECT_NE(text.find("Editing is not built yet"), std::string::npos) << text;
+  EXPECT_EQ(Config(), config);
+}
+
+// Add folder...: the folder dialog, picked in; the request reaches the editing core. STUB as above.
+TEST_F(ManagerWindow, AddFolderHandsTheChosenFolderToTheEditingCore) {
+  const std::string config = Config();
+  Select(IDC_STOP_LIST, 0);
+  Press(main_, IDC_ADD_FOLDER);
+  ChooseFolder((sandbox_.root() / "Addon Scenery" / "Traffic").string());
   const std::string text = Answer(IDOK);
   EXPECT_NE(text.find("Editing is not built yet"), std::string::npos) << text;
   EXPECT_EQ(Config(), config);

@@ -467,7 +467,8 @@ bool UseFolder(const std::string& candidate) {
   }
   folder = candidate;
   SetWindowTextA(window, (std::string(kTitle) + " - " + folder).c_str());
-  SetDlgItemTextA(window, IDC_STATUS, "");
+  SetDlgItemTextA(window, IDC_STATUS,
+                  "Every change is written to modules\\Korvanel.ini at once. F5 reads the disk again.");
   Refresh();
   return true;
 }
@@ -484,7 +485,14 @@ std::string FolderAboveModules() {
   wchar_t wide[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
   std::string program;
-  if (length == 0 || length >= sizeof wide / sizeof wide[0] || !ToAnsi(wide, program)) return "";
+  if (length == 0 || length >= sizeof wide / sizeof wide[0]) return "";
+  if (!ToAnsi(wide, program)) {
+    Tell("The name of the manager's folder holds a character that this system's code page cannot hold, and the "
+         "module reads its configuration in that code page. Pick the simulator's folder; if it has such a name "
+         "too, rename it with plain letters.",
+         MB_ICONWARNING);
+    return "";
+  }
   const size_t file = program.find_last_of('\\');
   if (file == std::string::npos) return "";
   const std::string modules = program.substr(0, file);
