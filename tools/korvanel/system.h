@@ -26,6 +26,13 @@ NameFacts LookUpName(const std::string& name);
 // Makes `folder` the current folder. False, with the reason in `problem`, when it cannot.
 bool EnterFolder(const std::string& folder, std::string& problem);
 
+// The folder that holds this program, in full.
+std::string ProgramFolder();
+
+// Whether this program's console is its own, as when it was double-clicked: the console then
+// closes as soon as the program ends. False where there is no such thing (POSIX systems).
+bool ConsoleIsOwn();
+
 // The current folder, in full.
 std::string CurrentFolder();
 

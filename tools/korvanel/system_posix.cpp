@@ -53,6 +53,16 @@ bool EnterFolder(const std::string& folder, std::string& problem) {
   return false;
 }
 
+std::string ProgramFolder() {
+  char path[kUnixPathSize];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  const std::string program(path, static_cast<size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
+bool ConsoleIsOwn() { return false; }
+
 std::string CurrentFolder() {
   char path[kUnixPathSize];
   return getcwd(path, sizeof path) != nullptr ? path : ".";

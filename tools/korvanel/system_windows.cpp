@@ -53,6 +53,19 @@ bool EnterFolder(const std::string& folder, std::string& problem) {
   return false;
 }
 
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return "";
+  const std::string program(path, length);
+  return program.substr(0, program.find_last_of("\\/"));
+}
+
+bool ConsoleIsOwn() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
 std::string CurrentFolder() {
   char path[MAX_PATH];
   const DWORD length = GetCurrentDirectoryA(sizeof path, path);
