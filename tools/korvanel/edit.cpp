@@ -61,8 +61,6 @@ std::string KeyLine(const char* key, const std::string& path) {
 struct KeyLines {
   size_t section = kNone;      // the index of the section's line
   size_t lastKey = kNone;      // of the section's last key line (its own line where it has none)
-  bool reachesEnd = false;     // the section runs to the end of the file
-  size_t sectionLines = 0;     // lines in the section below its own
   std::vector<size_t> keys;
 };
 
@@ -74,12 +72,10 @@ KeyLines FindKeyLines(const std::vector<ProfileLine>& lines, const Pass& pass, u
     ProfileSearch search(pass.section, PositionKey(position));
     KeyLines within;
     size_t hit = kNone;
-    within.reachesEnd = true;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (taken[i]) continue;
       if (!search.Take(lines[i])) {
         if (search.line() != 0) hit = i;
-        within.reachesEnd = false;
         break;
       }
       if (!search.inSection()) continue;
@@ -87,13 +83,10 @@ KeyLines FindKeyLines(const std::vector<ProfileLine>& lines, const Pass& pass, u
         within.section = within.lastKey = i;
         continue;
       }
-      ++within.sectionLines;
       if (lines[i].kind == ProfileLine::kKey) within.lastKey = i;
     }
     if (hit == kNone) {
       within.keys = found.keys;
-      within.sectionLines += found.keys.size();
-      if (within.section == kNone) within.reachesEnd = false;
       return within;
     }
     taken[hit] = true;
@@ -196,7 +189,15 @@ EditResult EditConfiguration(const EditRequest& request) {
   if (created) bytes = NewConfiguration();
 
   ProfileEncoding encoding = ProfileEncoding::kBytes;
-  const std::vector<ProfileLine> lines = ReadProfileLines(bytes, &encoding);
+  std::vector<ProfileLine> lines = ReadProfileLines(bytes, &encoding);
+  // An odd last byte of a UTF-16 file is no character: it stays the file's last byte, after any line
+  // put in.
+  std::string tail;
+  if ((encoding == ProfileEncoding::kUtf16Little || encoding == ProfileEncoding::kUtf16Big) && bytes.size() % 2 == 1) {
+    tail = bytes.substr(bytes.size() - 1);
+    bytes.pop_back();
+    lines = ReadProfileLines(bytes);
+  }
 
   // The position: for `add`, the lowest whose key is missing or empty, as the reader reads them.
   unsigned position = request.position;
@@ -252,11 +253,6 @@ EditResult EditConfiguration(const EditRequest& request) {
       newLines = {keyLine};
       insertAfter = found.lastKey;
     }
-  } else if (found.reachesEnd && found.sectionLines == found.keys.size()) {
-    // A section left empty at the end of the file goes too, as `add` puts one there: add, then
-    // remove, gives back the file as it was.
-    drop[found.section] = true;
-    result.removed.insert(result.removed.begin(), lines[found.section].text);
   }
   if (found.section == kNone && !removing) result.added.insert(result.added.begin(), newLines.front());
 
@@ -286,6 +282,7 @@ EditResult EditConfiguration(const EditRequest& request) {
   }
   if (!lines.empty()) out += bytes.substr(lines.back().next);
   if (found.section == kNone && !removing) putIn(!lines.empty() && lines.back().next == lines.back().end);
+  out += tail;
 
   if (created) {
     result.added = {};
