@@ -17,8 +17,10 @@
 #include "profile_lines.h"
 #include "run_program.h"
 #include "sandbox.h"
-#include "system.h"
 #include "variant_path.h"
+#ifdef KORVANEL_WITH_COMPANION
+#include "system.h"
+#endif
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -129,6 +131,8 @@ struct Edit {
   std::string path;                    // what the reader must then give (in Windows-1252); for
                                        // `remove`, "1", the value of a key that is not set
 };
+// Shown by its name in the test's output.
+void PrintTo(const Edit& edit, std::ostream* out) { *out << edit.name; }
 
 // A path in the code page as the command line hands it over: natively UTF-8, on Windows the ANSI
 // code page itself.
@@ -303,6 +307,7 @@ TEST(Edit, RefusalsChangeNothing) {
   }
 }
 
+#ifdef KORVANEL_WITH_COMPANION
 // What another program writes while an edit is made is not overwritten.
 TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
   Sandbox sandbox;
@@ -320,6 +325,7 @@ TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
   EXPECT_EQ(ReadFile(sandbox.root() / kConfig), "[PathSwap3]\n");
   EXPECT_FALSE(fs::exists(sandbox.root() / kTemporary));
 }
+#endif
 
 void SetCut(const std::string& step) {
 #ifdef _WIN32
