@@ -143,7 +143,7 @@ TEST(Check, FindsWhatNeedsAttention) {
       {"a value of a megabyte, counted in full", "[PathSwap2]\nDynamicScenery1=" + std::string(1 << 20, 'm') + "\n", {},
        {"too-long"}, {"The path is 1048576 bytes long, and the module reads only its first 199"}},
       {"a fresh install, whose examples are comments", "[PathSwap2]\n;DynamicScenery1=x.bgl\n[PathSwap3]\n", {}, {},
-       {"No file is listed yet, so the module switches nothing. To add one, write DynamicScenery1=PATH"}},
+       {"No file is listed yet, so the module switches nothing. To add one, run korvanel add start PATH"}},
       {"what the module never reads",
        "DynamicScenery1=early\n[PathSwap2]\nDynamicScenery1=a\nDynamicScenery6=six\nDynamicScenery1=again\n"
        "not a key\n[Other]\nDynamicScenery1=o\n[PathSwap2]\nDynamicScenery2=late\n[broken\n",

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "edit.h"
 #include "groups.h"
 #include "name_model.h"
 #include "pass_report.h"
@@ -51,6 +52,7 @@ const CodeText kFindingTexts[] = {
     {"not-writable", "a folder in which this user may not rename"},
     {"read-otherwise", "a value that the system's reader gives otherwise than its line holds it"},
     {"nothing-listed", "no file is listed yet"},
+    {"edit-leftover", "a temporary file left by an edit of the configuration that was cut off"},
 };
 static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
 
@@ -103,9 +105,10 @@ class Checker {
                     pass->word + ")";
       }
       Add(Level::kNote, FindingCode::kNothingListed, {}, 0,
-          "No file is listed yet, so the module switches nothing. To add one, write DynamicScenery1=PATH under " +
-              sections + " in " + kConfigFileName + "; then check again.");
+          "No file is listed yet, so the module switches nothing. To add one, run korvanel add start PATH (or "
+          "stop), or write DynamicScenery1=PATH under " + sections + " in " + kConfigFileName + "; then check again.");
     }
+    EditLeftover();
     FlushLineFindings();
     for (const Finding& finding : report_.findings) {
       if (finding.level != Level::kWarning) continue;
@@ -277,6 +280,16 @@ class Checker {
       if (name.role == kHolding) return name;
     }
     return position.names.back();
+  }
+
+  // An edit writes the new configuration under a temporary name first; one cut off before it put
+  // that file in place leaves it there, while the configuration itself stays whole.
+  void EditLeftover() {
+    if (!LookUpName(kEditTemporaryName).exists) return;
+    Add(Level::kNote, FindingCode::kEditLeftover, {}, 0,
+        Quoted(kEditTemporaryName) + " was left by an edit (korvanel add, set or remove) that was cut off. The "
+        "module never reads it: it reads " + Quoted(kConfigFileName) + ", which holds the configuration from "
+        "before or after that edit, whole. The next edit removes it; or delete it.");
   }
 
   void ConfigMissing() {

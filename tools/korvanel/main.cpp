@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check.h"
+#include "edit_command.h"
 #include "output.h"
 #include "pass_report.h"
 #include "pass.h"
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
     command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember(PassWords()));
     command->footer(PassLines() + kPassHelp);
   }
+  // add, set and remove: editing the configuration (edit_command.cpp).
+  EditCommands edits(app);
+  for (CLI::App* command : edits.commands()) AddCommonOptions(*command, options);
   const std::string quoted = QuotedFolderArgument(argc, argv);
   if (!quoted.empty()) {
     std::cerr << "korvanel: the simulator's folder was given as \"" << PrintableNative(quoted)
@@ -168,6 +172,7 @@ int main(int argc, char** argv) {
   const std::string folder = CurrentFolder();
   const bool colour = !options.json && PrepareTerminal();
 
+  if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr);
   if (*check) {
     const CheckReport report = CheckConfiguration();
     options.json ? PrintCheckJson(report, std::cout) : PrintCheck(report, std::cout, colour);
