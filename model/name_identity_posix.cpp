@@ -1,10 +1,13 @@
 #include <unistd.h>
 
+#include <unordered_map>
+
 #include "name_identity.h"
 #include "wine_names.h"
 
-std::string NameIdentity(const std::string& name) {
-  if (name.empty()) return name;
+namespace {
+
+std::string Resolve(const std::string& name, const std::string& folder) {
   // Resolved as the stand-ins resolve it, so as Wine does: relative to the current folder, drives
   // through the Wine prefix, "." and "..", and each part in the letter case it has on disk. A name
   // that is in no folder yet, or in none of its letter cases, then differs from another spelling
@@ -17,12 +20,25 @@ std::string NameIdentity(const std::string& name) {
     case WindowsName::kNothing: return "";
   }
   std::string identity = resolved;
-  if (identity[0] != '/') {
-    char folder[kUnixPathSize];
-    if (getcwd(folder, sizeof folder) != nullptr) identity = std::string(folder) + (identity == "." ? "" : "/" + identity);
-  }
+  if (identity[0] != '/') identity = folder + (identity == "." ? "" : "/" + identity);
   char folded[kUnixPathSize];
   FoldLetterCase(identity.c_str(), folded);
-  identity = folded;
-  return identity;
+  return folded;
+}
+
+}  // namespace
+
+std::string NameIdentity(const std::string& name) {
+  if (name.empty()) return name;
+  char folder[kUnixPathSize];
+  if (getcwd(folder, sizeof folder) == nullptr) folder[0] = '\0';
+  // Looking a name up on disk costs a folder read where a part is missing, and the model asks for
+  // the same names again and again; what a name resolves to, once its letters are folded, does not
+  // depend on which of its spellings stands on disk, so it is kept for the rest of the run.
+  static std::unordered_map<std::string, std::string> known;
+  const std::string key = std::string(folder) + '\0' + name;
+  const auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  if (known.size() > 100000) known.clear();
+  return known.emplace(key, Resolve(name, folder)).first->second;
 }

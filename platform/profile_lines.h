@@ -122,6 +122,9 @@ class ProfileSearch {
   // Whether it found a value: the key's line has "=".
   bool found() const { return found_; }
   const std::string& value() const { return value_; }
+  // Whether the lines taken so far have entered the section searched (its own line included): an
+  // editor learns from this where that section begins and what lies in it.
+  bool inSection() const { return inSection_; }
 
  private:
   std::string section_;

@@ -57,7 +57,21 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   bool killed = false;
 #ifdef _WIN32
   std::string command = "\"" + program + "\"";
-  for (const std::string& argument : arguments) command += " \"" + argument + "\"";
+  // Each argument in quotes, as the C runtime splits a command line: a quote inside is \", and
+  // backslashes before a quote (or before the closing one) are doubled.
+  for (const std::string& argument : arguments) {
+    command += " \"";
+    size_t backslashes = 0;
+    for (const char c : argument) {
+      if (c == '\\') {
+        ++backslashes;
+        continue;
+      }
+      command += std::string(c == '"' ? backslashes * 2 + 1 : backslashes, '\\') + c;
+      backslashes = 0;
+    }
+    command += std::string(backslashes * 2, '\\') + "\"";
+  }
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   auto create = [&](const fs::path& path) {
     return CreateFileA(path.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,

@@ -36,6 +36,9 @@ OUTPUTS = {
     "help.txt": (None, ["--help"]),
     "help-check.txt": (None, ["check", "--help"]),
     "help-plan.txt": (None, ["plan", "--help"]),
+    "help-add.txt": (None, ["add", "--help"]),
+    "add-start.txt": (None, ["add", "start", "Addon Scenery\\Airfield\\scenery\\hangar.bgl"]),
+    "remove-stop.txt": (None, ["remove", "stop", "2"]),
 }
 
 MARKER = re.compile(r"^<!-- output: (\S+) -->\n```[a-z]*\n(.*?)^```\n", re.M | re.S)
@@ -86,6 +89,8 @@ def main():
                     match.group(0).replace("\n```\n", "\n" + outputs[name] + "```\n", 1)
             return match.group(0)
 
+        if len(MARKER.findall(text)) != text.count("<!-- output: "):
+            faults.append(f"{document}: a line <!-- output: NAME --> without a fenced block right below it")
         changed = MARKER.sub(held, text)
         if regenerate and changed != text:
             document.write_text(changed)

@@ -142,6 +142,8 @@ TEST(Check, FindsWhatNeedsAttention) {
         "DynamicScenery1 appears a second time in [PathSwap2]; only the first one (line 2) is read"}},
       {"a value of a megabyte, counted in full", "[PathSwap2]\nDynamicScenery1=" + std::string(1 << 20, 'm') + "\n", {},
        {"too-long"}, {"The path is 1048576 bytes long, and the module reads only its first 199"}},
+      {"a fresh install, whose examples are comments", "[PathSwap2]\n;DynamicScenery1=x.bgl\n[PathSwap3]\n", {}, {},
+       {"No file is listed yet, so the module switches nothing. To add one, run korvanel add start PATH"}},
       {"what the module never reads",
        "DynamicScenery1=early\n[PathSwap2]\nDynamicScenery1=a\nDynamicScenery6=six\nDynamicScenery1=again\n"
        "not a key\n[Other]\nDynamicScenery1=o\n[PathSwap2]\nDynamicScenery2=late\n[broken\n",
@@ -312,6 +314,58 @@ TEST(PlanAndRun, AgreeWhereGroupsMeet) {
       EXPECT_EQ(after.at("dir/a.bgl2"), "dir/a.bgl2");
     }
   }
+}
+
+// Without a folder given, the tool takes the current folder where it holds the modules folder, and
+// else, lying in a folder named modules as it does once installed, the folder above that. Started
+// from inside that folder, as from a Modules folder in Explorer, it finds the simulator's folder.
+TEST(Korvanel, FindsTheSimulatorsFolderFromInsideItsModulesFolder) {
+  Sandbox sandbox;
+  Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2"});
+  const fs::path tool = fs::path(KORVANEL_TOOL);
+  const fs::path installed = sandbox.root() / "Modules" / tool.filename();
+  fs::rename(sandbox.root() / "modules", sandbox.root() / "Modules");
+  fs::copy_file(tool, installed);
+  fs::create_directories(sandbox.root() / "elsewhere");
+  std::vector<ProgramResult> results;
+  for (const char* folder : {"Modules", "elsewhere", "."}) {
+    fs::current_path(sandbox.root() / folder);
+    results.push_back(RunProgram(installed.string(), {"check", "--json"}));
+  }
+  fs::current_path(sandbox.root());
+  for (const ProgramResult& result : results) {
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    const json report = Parsed(result);
+    EXPECT_TRUE(report["configuration"]["found"].get<bool>()) << result.out;
+    EXPECT_TRUE(fs::equivalent(fs::u8path(report["folder"].get<std::string>()), sandbox.root())) << result.out;
+  }
+
+#ifdef _WIN32
+  // Double-clicked, it has no command and a console of its own: it checks the folder and waits for
+  // Enter before its window closes.
+  sandbox.Write("enter.txt", "\r\n");
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = CreateFileA("enter.txt", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
+  startup.hStdOutput = CreateFileA("shown.txt", GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  startup.hStdError = startup.hStdOutput;
+  PROCESS_INFORMATION process = {};
+  std::string command = "\"" + installed.string() + "\"";
+  const std::string modules = (sandbox.root() / "Modules").string();
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
+                             modules.c_str(), &startup, &process));
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(process.hProcess, &code);
+  for (HANDLE handle : {process.hProcess, process.hThread, startup.hStdInput, startup.hStdOutput}) CloseHandle(handle);
+  EXPECT_EQ(code, 0u);
+  const std::string shown = ReadFile(sandbox.root() / "shown.txt");
+  EXPECT_NE(shown.find("Simulator folder: " + sandbox.root().string()), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Nothing needs attention"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Press Enter to close this window."), std::string::npos) << shown;
+#endif
 }
 
 TEST(Korvanel, ExitStatuses) {

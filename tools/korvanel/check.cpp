@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "edit.h"
 #include "groups.h"
 #include "name_model.h"
 #include "pass_report.h"
@@ -50,6 +51,8 @@ const CodeText kFindingTexts[] = {
     {"name-changed", "a path that Windows reads otherwise: dots or blanks at the end of a name"},
     {"not-writable", "a folder in which this user may not rename"},
     {"read-otherwise", "a value that the system's reader gives otherwise than its line holds it"},
+    {"nothing-listed", "no file is listed yet"},
+    {"edit-leftover", "a temporary file left by an edit of the configuration that was cut off"},
 };
 static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
 
@@ -88,13 +91,24 @@ class Checker {
     for (SectionReport& section : report_.sections) {
       for (PositionReport& position : section.positions) CheckPosition(section, position);
       if (report_.configFound) {
-        UnsetKeys(section, KeyState::kMissing);
+        if (!NothingListed()) UnsetKeys(section, KeyState::kMissing);
         UnsetKeys(section, KeyState::kEmpty);
       }
       SamePathTwice(section);
     }
     PathInBothSections();
     GroupsThatMeet();
+    if (report_.configFound && NothingListed()) {
+      std::string sections;
+      for (const Pass* pass : kPasses) {
+        sections += std::string(sections.empty() ? "" : " or ") + "[" + pass->section + "] (switched at each " +
+                    pass->word + ")";
+      }
+      Add(Level::kNote, FindingCode::kNothingListed, {}, 0,
+          "No file is listed yet, so the module switches nothing. To add one, run korvanel add start PATH (or "
+          "stop), or write DynamicScenery1=PATH under " + sections + " in " + kConfigFileName + "; then check again.");
+    }
+    EditLeftover();
     FlushLineFindings();
     for (const Finding& finding : report_.findings) {
       if (finding.level != Level::kWarning) continue;
@@ -268,6 +282,16 @@ class Checker {
     return position.names.back();
   }
 
+  // An edit writes the new configuration under a temporary name first; one cut off before it put
+  // that file in place leaves it there, while the configuration itself stays whole.
+  void EditLeftover() {
+    if (!LookUpName(kEditTemporaryName).exists) return;
+    Add(Level::kNote, FindingCode::kEditLeftover, {}, 0,
+        Quoted(kEditTemporaryName) + " was left by an edit (korvanel add, set or remove) that was cut off. The "
+        "module never reads it: it reads " + Quoted(kConfigFileName) + ", which holds the configuration from "
+        "before or after that edit, whole. The next edit removes it; or delete it.");
+  }
+
   void ConfigMissing() {
     std::vector<std::string> existing;
     std::vector<std::string> passes;
@@ -365,6 +389,20 @@ class Checker {
           Listed(Missing(position)) + " is missing, so no file stands under " + active + " one run in " +
               CountWord(pass.variantCount) + ". Add it if the group should always show one.");
     }
+  }
+
+  // Whether the file lists nothing at all, as a fresh install's does: no key of any position is
+  // there, and no file of the names that the missing keys then give exists.
+  bool NothingListed() const {
+    for (const SectionReport& section : report_.sections) {
+      for (const PositionReport& position : section.positions) {
+        if (position.keyState != KeyState::kMissing) return false;
+        for (const NameReport& name : position.names) {
+          if (name.facts.exists) return false;
+        }
+      }
+    }
+    return true;
   }
 
   // A path whose last part ends in dots or blanks: Windows drops them from a name, but not from the

@@ -27,7 +27,7 @@ const CodeText& TextOf(Verdict verdict);
 enum class FindingCode {
   kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete,
   kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
-  kNotWritable, kReadOtherwise, kCount,
+  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kCount,
 };
 const CodeText& TextOf(FindingCode code);
 

@@ -1,8 +1,14 @@
-// Editing the configuration: adding, changing and removing a position's path in
-// modules\Korvanel.ini, safely, for `korvanel add|set|remove` and KorvanelManager.exe.
+// `add`, `set` and `remove`: changing the lists of modules\Korvanel.ini so that the module then reads
+// exactly what was asked, and nothing else of the file changes. The companion's commands and the
+// window edit through this one function.
 //
-// STUB of the gui branch: this interface is the one agreed with the editing core's branch `edit`,
-// whose edit.h and edit.cpp replace this file and edit_stub.cpp when the branches are merged.
+// The edit acts through the line model (profile_lines.h), so on the lines the reader would read:
+// the first section of the pass's name, and in it every line that the reader could take for the
+// position's key, with "=" or without. `set` puts the new line where the first of them stood and
+// takes out the others; `remove` takes them all out; a key that has no line gets one after the last
+// key of the section, and a missing section is added at the end of the file. Every other byte of the
+// file stays as it was: line ends, a byte-order mark, the encoding (a new line is written in the
+// file's encoding and with its own line end).
 #pragma once
 
 #include <string>
@@ -28,6 +34,10 @@ struct EditResult {
   std::vector<std::string> added;    // the lines put in
 };
 
-// Changes modules\Korvanel.ini below the current folder (the simulator's folder) as asked, safely,
-// or refuses and leaves the file byte for byte as it was.
+// Changes modules\Korvanel.ini below the current folder (the simulator's folder) as asked, safely
+// (see ReplaceFileSafely in system.h), or refuses and leaves the file byte for byte as it was.
 EditResult EditConfiguration(const EditRequest& request);
+
+// The name the new configuration is written under before it replaces the old one. One left behind
+// by an edit that was cut off is removed by the next edit, and `check` mentions it.
+extern const char kEditTemporaryName[];

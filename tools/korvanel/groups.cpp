@@ -66,17 +66,32 @@ std::vector<std::string> NamesThatMatter(const PathsRead& paths) {
     for (const std::string& name : group) add(name);
   }
   // A name inside a folder that a group renames comes, after the rename, from inside another name
-  // of that group: those names matter too, as deep as folders of groups nest.
-  for (size_t at = 0; at < names.size(); ++at) {
-    const std::string inner = NameIdentity(names[at]);
-    for (const auto& group : groups) {
-      for (const std::string& folder : group) {
-        std::string tail;
-        if (!IsInside(inner, NameIdentity(folder), &tail)) continue;
-        for (const std::string& other : group) add(NameInside(other, tail));
+  // of that group: those names matter too, as deep as folders of groups nest, which is at most as
+  // deep as there are groups. The simulator's folder itself, and the folders above it, are never
+  // renamed (a folder in use cannot be), so nothing is followed out of them.
+  const std::string here = NameIdentity(".");
+  std::vector<std::vector<std::string>> identities;
+  for (const auto& group : groups) {
+    identities.emplace_back();
+    for (const std::string& name : group) {
+      const std::string identity = NameIdentity(name);
+      identities.back().push_back(identity == here || IsInside(here, identity) ? "" : identity);
+    }
+  }
+  size_t from = 0;
+  for (size_t depth = 0; depth < groups.size() && from < names.size(); ++depth) {
+    const size_t to = names.size();
+    for (size_t at = from; at < to; ++at) {
+      const std::string inner = NameIdentity(names[at]);
+      for (size_t group = 0; group < groups.size(); ++group) {
+        for (const std::string& folder : identities[group]) {
+          std::string tail;
+          if (!IsInside(inner, folder, &tail)) continue;
+          for (const std::string& other : groups[group]) add(NameInside(other, tail));
+        }
       }
     }
-    if (names.size() > 10000) break;  // folders that name each other without end
+    from = to;
   }
   return names;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check.h"
+#include "edit_command.h"
 #include "output.h"
 #include "pass_report.h"
 #include "pass.h"
@@ -93,6 +94,19 @@ std::string PassLines() {
   return lines;
 }
 
+// The simulator's folder when none is given: the current folder where it holds a modules folder;
+// else, where this program lies in a folder named modules (in any letter case), as it does when it
+// is installed beside the module, the folder above that; else the current folder.
+std::string SimulatorFolder() {
+  if (LookUpName("modules").folder) return ".";
+  const std::string program = ProgramFolder();
+  const size_t slash = program.find_last_of("\\/");
+  std::string name = program.substr(slash == std::string::npos ? 0 : slash + 1);
+  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  if (name == "modules" && slash != std::string::npos) return slash == 0 ? "/" : program.substr(0, slash);
+  return ".";
+}
+
 std::vector<std::string> PassWords() {
   std::vector<std::string> words;
   for (const Pass* pass : kPasses) words.push_back(pass->word);
@@ -120,6 +134,9 @@ int main(int argc, char** argv) {
     command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember(PassWords()));
     command->footer(PassLines() + kPassHelp);
   }
+  // add, set and remove: editing the configuration (edit_command.cpp).
+  EditCommands edits(app);
+  for (CLI::App* command : edits.commands()) AddCommonOptions(*command, options);
   const std::string quoted = QuotedFolderArgument(argc, argv);
   if (!quoted.empty()) {
     std::cerr << "korvanel: the simulator's folder was given as \"" << PrintableNative(quoted)
@@ -128,8 +145,13 @@ int main(int argc, char** argv) {
                  "(-C \"C:\\FS9\"), or double it (-C \"C:\\FS9\\\\\").\n";
     return 2;
   }
+  // Double-clicked in Explorer: no command, and a console of its own, which closes as soon as the
+  // program ends. It then checks the simulator's folder and waits for Enter.
+  const bool doubleClicked = argc == 1 && ConsoleIsOwn();
+  char checkCommand[] = "check";
+  char* checkArguments[] = {argv[0], checkCommand, nullptr};
   try {
-    app.parse(argc, argv);
+    doubleClicked ? app.parse(2, checkArguments) : app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // Help is a success; every mistake on the command line exits with 2.
     return app.exit(error) == 0 ? 0 : 2;
@@ -139,8 +161,9 @@ int main(int argc, char** argv) {
   // way, does the companion: it makes the simulator's folder the current one.
   std::string problem;
   const bool given = !options.folder.empty();
-  if (!EnterFolder(given ? options.folder : ".", problem)) {
-    std::cerr << "korvanel: cannot use \"" << PrintableNative(given ? options.folder : ".")
+  const std::string chosen = given ? options.folder : SimulatorFolder();
+  if (!EnterFolder(chosen, problem)) {
+    std::cerr << "korvanel: cannot use \"" << PrintableNative(chosen)
               << "\" as the simulator's folder: " << problem
               << (given ? ". Check the folder's name: it is the one that holds the modules folder.\n"
                         : ". Give the simulator's folder with --folder.\n");
@@ -149,9 +172,15 @@ int main(int argc, char** argv) {
   const std::string folder = CurrentFolder();
   const bool colour = !options.json && PrepareTerminal();
 
+  if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr);
   if (*check) {
     const CheckReport report = CheckConfiguration();
     options.json ? PrintCheckJson(report, std::cout) : PrintCheck(report, std::cout, colour);
+    if (doubleClicked) {
+      std::cout << "\nPress Enter to close this window." << std::flush;
+      std::string line;
+      std::getline(std::cin, line);
+    }
     return report.Count(Level::kWarning) == 0 ? 0 : 1;
   }
   const Pass& pass = *PassNamed(options.pass);

@@ -81,7 +81,7 @@ std::string Shown(const std::string& text, bool utf8, bool escapeControls) {
 size_t Width(const std::string& text) {
   if (!TerminalIsUtf8()) return text.size();
   size_t width = 0;
-  for (unsigned char c : text) width += (c & 0xC0) != 0x80;
+  for (char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return width;
 }
 

@@ -175,7 +175,7 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
       if (finding.level != level) continue;
       const std::string where = Where(finding);
       out << "  " << Paint(level == Level::kWarning ? "!" : "-", level == Level::kWarning ? Colour::kWarning : Colour::kFaint, colour)
-          << ' ' << Printable(where.empty() ? finding.message : where) << '\n';
+          << ' ' << (where.empty() ? Wrapped(Printable(finding.message), 96, "    ") : Printable(where)) << '\n';
       if (!where.empty()) out << "    " << Wrapped(Printable(finding.message), 96, "    ") << '\n';
     }
   }

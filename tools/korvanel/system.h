@@ -26,6 +26,13 @@ NameFacts LookUpName(const std::string& name);
 // Makes `folder` the current folder. False, with the reason in `problem`, when it cannot.
 bool EnterFolder(const std::string& folder, std::string& problem);
 
+// The folder that holds this program, in full.
+std::string ProgramFolder();
+
+// Whether this program's console is its own, as when it was double-clicked: the console then
+// closes as soon as the program ends. False where there is no such thing (POSIX systems).
+bool ConsoleIsOwn();
+
 // The current folder, in full.
 std::string CurrentFolder();
 
@@ -53,3 +60,34 @@ std::string SystemTextToUtf8(const std::string& text);
 
 // Whether the terminal reads bytes as UTF-8 (so that only whole, printable sequences go to it).
 bool TerminalIsUtf8();
+
+// Editing the configuration file.
+
+// Whether the file under `name` may not be written: its read-only attribute (Windows), or no write
+// permission bit at all (POSIX, where root's access() would say yes regardless).
+bool IsReadOnlyFile(const std::string& name);
+
+// Puts `bytes` in place of the file `name` so that at no moment is there no whole file under it:
+// they go to the file `temporary` beside it (created afresh), are flushed to disk, and then one
+// atomic replace puts that file under `name` (POSIX: rename, then a flush of the folder; Windows:
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). `unchanged`, called right
+// before the replace, says whether `name` still holds what was read; if not, nothing is replaced.
+// False, with the system's words in `problem`, when the file was not replaced; the temporary file is
+// then removed where that can still be done.
+//
+// For the tests only: with KORVANEL_TEST_CUT_EDIT=K in the environment, the process dies right after
+// the K-th step of the write (0: before the first), as a crash there would leave it.
+bool ReplaceFileSafely(const std::string& name, const std::string& temporary, const std::string& bytes,
+                       const std::function<bool()>& unchanged, std::string& problem);
+
+// Removes the file `name` if it exists; false, with the system's words, when it exists and stays.
+bool RemoveFileIfThere(const std::string& name, std::string& problem);
+
+// The UTF-16 units of text in the system's code page.
+std::u16string SystemTextToUtf16(const std::string& text);
+
+// A command-line argument in the system's code page, as the module would read it from the
+// configuration. False when it holds a character the code page cannot hold: natively the argument
+// is UTF-8 and must become Windows-1252 letter for letter; on Windows the wide command line is
+// converted without best fit or '?'.
+bool ArgumentInSystemText(const std::string& argument, std::string& text);

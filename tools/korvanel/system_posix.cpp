@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +53,16 @@ bool EnterFolder(const std::string& folder, std::string& problem) {
   }
   return false;
 }
+
+std::string ProgramFolder() {
+  char path[kUnixPathSize];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  const std::string program(path, static_cast<size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
+bool ConsoleIsOwn() { return false; }
 
 std::string CurrentFolder() {
   char path[kUnixPathSize];
@@ -110,3 +121,119 @@ std::string SystemTextToUtf8(const std::string& text) {
 }
 
 bool TerminalIsUtf8() { return true; }
+
+namespace {
+
+// The tests' cut (see system.h): the process dies right after write step `cutAfter`.
+void WriteStepDone(unsigned& step) {
+  static const char* const cut = std::getenv("KORVANEL_TEST_CUT_EDIT");
+  if (cut != nullptr && std::strtoul(cut, nullptr, 10) == step) raise(SIGKILL);
+  ++step;
+}
+
+bool UnixName(const std::string& name, char (&path)[kUnixPathSize]) { return ResolveWindowsName(name.c_str(), path) == WindowsName::kPath; }
+
+// The folder that holds `path`.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool IsReadOnlyFile(const std::string& name) {
+  char path[kUnixPathSize];
+  struct stat info;
+  return UnixName(name, path) && stat(path, &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool RemoveFileIfThere(const std::string& name, std::string& problem) {
+  char path[kUnixPathSize];
+  if (!UnixName(name, path) || unlink(path) == 0 || errno == ENOENT) return true;
+  problem = std::strerror(errno);
+  return false;
+}
+
+bool ReplaceFileSafely(const std::string& name, const std::string& temporary, const std::string& bytes,
+                       const std::function<bool()>& unchanged, std::string& problem) {
+  char target[kUnixPathSize];
+  char temp[kUnixPathSize];
+  if (!UnixName(name, target) || !UnixName(temporary, temp)) {
+    problem = "the name stands for no file on this system";
+    return false;
+  }
+  unsigned step = 0;
+  WriteStepDone(step);
+  const auto fail = [&](bool removeTemp) {
+    problem = std::strerror(errno);
+    if (removeTemp) unlink(temp);
+    return false;
+  };
+  const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(false);
+  WriteStepDone(step);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      const int error = errno;
+      close(fd);
+      errno = error;
+      return fail(true);
+    }
+    done += static_cast<size_t>(wrote);
+    WriteStepDone(step);
+  }
+  if (fsync(fd) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return fail(true);
+  }
+  WriteStepDone(step);
+  if (close(fd) != 0) return fail(true);
+  WriteStepDone(step);
+  if (!unchanged()) {
+    unlink(temp);
+    problem = "another program changed it after it was read";
+    return false;
+  }
+  if (rename(temp, target) != 0) return fail(true);
+  WriteStepDone(step);
+  // The rename is made lasting by flushing the folder that holds both names.
+  const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  WriteStepDone(step);
+  return true;
+}
+
+std::u16string SystemTextToUtf16(const std::string& text) {
+  std::u16string units;
+  for (const char c : text) units += static_cast<char16_t>(windows1252::Letter(static_cast<unsigned char>(c)));
+  return units;
+}
+
+bool ArgumentInSystemText(const std::string& argument, std::string& text) {
+  text.clear();
+  for (size_t i = 0; i < argument.size();) {
+    const auto lead = static_cast<unsigned char>(argument[i]);
+    const unsigned length = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2 : 3;
+    if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4)) return false;
+    unsigned code = length == 0 ? lead : lead & (length == 1 ? 0x1Fu : length == 2 ? 0x0Fu : 0x07u);
+    for (unsigned k = 1; k <= length; ++k) {
+      if (i + k >= argument.size()) return false;
+      const auto next = static_cast<unsigned char>(argument[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    i += 1 + length;
+    unsigned char byte = 0;
+    // Only a letter that Windows-1252 holds itself is taken: a best fit would name another file.
+    if (code > 0xFFFF || (code >= 0xD800 && code < 0xE000) || !windows1252::FromUtf16(code, byte)) return false;
+    text += static_cast<char>(byte);
+  }
+  return true;
+}

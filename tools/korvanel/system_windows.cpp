@@ -1,5 +1,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 
@@ -51,6 +52,19 @@ bool EnterFolder(const std::string& folder, std::string& problem) {
     return true;
   }
   return false;
+}
+
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return "";
+  const std::string program(path, length);
+  return program.substr(0, program.find_last_of("\\/"));
+}
+
+bool ConsoleIsOwn() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
 }
 
 std::string CurrentFolder() {
@@ -125,3 +139,120 @@ std::string SystemTextToUtf8(const std::string& text) {
 }
 
 bool TerminalIsUtf8() { return false; }
+
+namespace {
+
+// The exit code of a process that the tests' cut ended, as cut_pass uses it.
+constexpr UINT kCutExitCode = 86;
+
+// The tests' cut (see system.h): the process dies right after write step `step`.
+void WriteStepDone(unsigned& step) {
+  static const char* const cut = std::getenv("KORVANEL_TEST_CUT_EDIT");
+  if (cut != nullptr && std::strtoul(cut, nullptr, 10) == step) TerminateProcess(GetCurrentProcess(), kCutExitCode);
+  ++step;
+}
+
+}  // namespace
+
+bool IsReadOnlyFile(const std::string& name) {
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool RemoveFileIfThere(const std::string& name, std::string& problem) {
+  if (DeleteFileA(name.c_str())) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+  problem = SystemMessage(error);
+  return false;
+}
+
+bool ReplaceFileSafely(const std::string& name, const std::string& temporary, const std::string& bytes,
+                       const std::function<bool()>& unchanged, std::string& problem) {
+  unsigned step = 0;
+  WriteStepDone(step);
+  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    problem = SystemMessage(GetLastError());
+    return false;
+  }
+  WriteStepDone(step);
+  const auto fail = [&](bool open) {
+    problem = SystemMessage(GetLastError());
+    if (open) CloseHandle(file);
+    DeleteFileA(temporary.c_str());
+    return false;
+  };
+  for (size_t done = 0; done < bytes.size();) {
+    DWORD wrote = 0;
+    const DWORD size = static_cast<DWORD>(bytes.size() - done);
+    if (!WriteFile(file, bytes.data() + done, size, &wrote, nullptr) || wrote == 0) return fail(true);
+    done += wrote;
+    WriteStepDone(step);
+  }
+  if (!FlushFileBuffers(file)) return fail(true);
+  WriteStepDone(step);
+  if (!CloseHandle(file)) return fail(false);
+  WriteStepDone(step);
+  if (!unchanged()) {
+    DeleteFileA(temporary.c_str());
+    problem = "another program changed it after it was read";
+    return false;
+  }
+  // One atomic replace, written through to the disk before the call returns.
+  if (!MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return fail(false);
+  }
+  WriteStepDone(step);
+  WriteStepDone(step);  // the step POSIX systems take to flush the folder, counted alike
+  return true;
+}
+
+std::u16string SystemTextToUtf16(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  std::wstring utf16(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), size, &utf16[0], wide);
+  return std::u16string(utf16.begin(), utf16.end());
+}
+
+namespace {
+
+// `wide` in the system's code page; false where a letter has no byte of its own there (best fit
+// and '?' refused).
+bool StrictlyInCodePage(const wchar_t* wide, std::string& text) {
+  const int length = lstrlenW(wide);
+  text.clear();
+  if (length == 0) return true;
+  BOOL defaulted = FALSE;
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr, &defaulted);
+  if (size <= 0 || defaulted) return false;
+  text.assign(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, &text[0], size, nullptr, &defaulted);
+  return !defaulted;
+}
+
+}  // namespace
+
+bool ArgumentInSystemText(const std::string& argument, std::string& text) {
+  // The program's arguments came through the code page already, a letter it lacks as its best fit
+  // or '?': the wide command line tells which argument that was, and whether it held one.
+  text = argument;
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr) return true;
+  bool strict = true;
+  for (int i = 1; i < count; ++i) {
+    const int length = lstrlenW(arguments[i]);
+    std::string loose(static_cast<size_t>(length) * 2 + 1, '\0');
+    const int size = WideCharToMultiByte(CP_ACP, 0, arguments[i], length, &loose[0], static_cast<int>(loose.size()),
+                                         nullptr, nullptr);
+    loose.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    std::string exact;
+    if (loose == argument) strict = StrictlyInCodePage(arguments[i], exact) && exact == argument;
+    if (loose == argument && strict) break;
+  }
+  LocalFree(arguments);
+  return strict;
+}

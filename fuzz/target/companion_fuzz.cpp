@@ -1,0 +1,40 @@
+// libFuzzer target: any bytes at all as modules\Korvanel.ini, looked at by the companion as `check`
+// and `plan` look at it, with their tables and their JSON written. No bytes in a configuration may
+// make it abort (AddressSanitizer and UndefinedBehaviorSanitizer watch it), and its JSON must be
+// valid. `run` is left out: it renames, and its output is made by the same code as that of `plan`.
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "check.h"
+#include "pass.h"
+#include "pass_report.h"
+#include "render.h"
+#include "scratch.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  MakeScratchFolder();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  EnterScratchFolder(data, size);
+  // What the companion shows of the file, as tables and as JSON. `run` is left out: it renames, and
+  // its output is made by the same code as that of `plan`.
+  std::ostringstream shown;
+  const CheckReport report = CheckConfiguration();
+  PrintCheck(report, shown, true);
+  std::ostringstream json;
+  PrintCheckJson(report, json);
+  Check(nlohmann::json::accept(json.str()), "check --json is no valid JSON", "", "", json.str().substr(0, 300));
+  const PathsRead paths;
+  for (const Pass* pass : kPasses) {
+    const PassReport plan = PlanPass(*pass, paths);
+    PrintPass(plan, ".", shown, false);
+    std::ostringstream planJson;
+    PrintPassJson(plan, ".", planJson);
+    Check(nlohmann::json::accept(planJson.str()), "plan --json is no valid JSON", pass->section, "",
+          planJson.str().substr(0, 300));
+  }
+  LeaveScratchFolder();
+  return 0;
+}

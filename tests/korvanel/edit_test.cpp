@@ -1,0 +1,381 @@
+// korvanel add, set and remove, run as a user runs them, on every configuration of the reader corpus,
+// each result read back through the platform's profile reader (ours natively, Wine's own under
+// Wine): the value asked for at its position, the nine others as they were, every other line byte
+// for byte. Then the refusals, which change nothing, and edits cut off at every step of the write,
+// which leave the old file or the new one, whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "../../platform/linux/windows_1252.h"
+#include "pass.h"
+#include "profile_lines.h"
+#include "run_program.h"
+#include "sandbox.h"
+#include "variant_path.h"
+#ifdef KORVANEL_WITH_COMPANION
+#include "system.h"
+#endif
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const char kConfig[] = "modules/Korvanel.ini";
+const char kTemporary[] = "modules/Korvanel.ini.new";
+
+ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(KORVANEL_TOOL, arguments); }
+
+// The ten paths, as a pass reads them: [PathSwap2] 1 to 5, then [PathSwap3] 1 to 5.
+std::vector<std::string> AllTen() {
+  std::vector<std::string> ten = ReadSection(kStartPass.section);
+  const std::vector<std::string> stop = ReadSection(kStopPass.section);
+  ten.insert(ten.end(), stop.begin(), stop.end());
+  return ten;
+}
+
+std::string Utf8(const std::string& text) {
+  std::string utf8;
+  for (const char c : text) {
+    char bytes[3];
+    utf8.append(bytes, windows1252::ToUtf8(static_cast<unsigned char>(c), bytes));
+  }
+  return utf8;
+}
+
+std::vector<fs::path> Fixtures() {
+  std::vector<fs::path> fixtures;
+  for (const auto& entry : fs::directory_iterator(KORVANEL_PROFILE_FIXTURES)) {
+    if (entry.path().extension() == ".ini") fixtures.push_back(entry.path());
+  }
+  std::sort(fixtures.begin(), fixtures.end());
+  return fixtures;
+}
+
+struct Line {
+  std::string text;   // in UTF-8
+  std::string bytes;  // as in the file, without its line end
+  std::string end;    // its line end; that of the file's last line may come or go as lines come
+                      // after it or go
+  bool last;
+  bool operator==(const Line& other) const {
+    return text == other.text && bytes == other.bytes && (end == other.end || last || other.last);
+  }
+};
+using Lines = std::vector<Line>;
+
+// The lines of a file, and the bytes before the first line (a byte-order mark).
+Lines LinesOf(const std::string& bytes, std::string& head) {
+  Lines lines;
+  const std::vector<ProfileLine> read = ReadProfileLines(bytes);
+  head = read.empty() ? bytes : bytes.substr(0, read.front().begin);
+  for (const ProfileLine& line : read) {
+    lines.push_back({Utf8(line.text), bytes.substr(line.begin, line.end - line.begin),
+                     bytes.substr(line.end, line.next - line.end), &line == &read.back()});
+  }
+  return lines;
+}
+
+// Whether `after` is `before` with the lines `removed` taken out and the lines `added` put in, every
+// other line byte for byte and in its order.
+void ExpectOnlyTheseChanged(const std::string& before, const std::string& after, std::vector<std::string> removed,
+                            const std::vector<std::string>& added) {
+  std::string headBefore;
+  std::string headAfter;
+  const Lines old = LinesOf(before, headBefore);
+  Lines now = LinesOf(after, headAfter);
+  EXPECT_EQ(headBefore, headAfter);
+  for (const std::string& text : added) {
+    const auto found = std::find_if(now.begin(), now.end(), [&](const Line& line) { return line.text == text; });
+    ASSERT_NE(found, now.end()) << "no line \"" << text << "\" was put in";
+    now.erase(found);
+  }
+  // The old lines, in order, are the lines kept, with the lines taken out among them.
+  std::vector<std::string> skipped;
+  size_t kept = 0;
+  for (const Line& line : old) {
+    if (kept < now.size() && line == now[kept]) {
+      ++kept;
+    } else {
+      skipped.push_back(line.text);
+    }
+  }
+  EXPECT_EQ(kept, now.size()) << "a line was changed that should not be";
+  std::sort(skipped.begin(), skipped.end());
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(skipped, removed);
+}
+
+std::vector<std::string> Strings(const json& list) {
+  std::vector<std::string> strings;
+  for (const json& item : list) strings.push_back(item.get<std::string>());
+  return strings;
+}
+
+struct Edit {
+  const char* name;
+  std::vector<std::string> arguments;  // after the command's name: pass, N, PATH
+  std::string path;                    // what the reader must then give (in Windows-1252); for
+                                       // `remove`, "1", the value of a key that is not set
+};
+// Shown by its name in the test's output.
+void PrintTo(const Edit& edit, std::ostream* out) { *out << edit.name; }
+
+// A path in the code page as the command line hands it over: natively UTF-8, on Windows the ANSI
+// code page itself.
+std::string Argument(const std::string& path) {
+#ifdef _WIN32
+  return path;
+#else
+  return Utf8(path);
+#endif
+}
+
+const Edit kEdits[] = {
+    {"add_start", {"add", "start", "Addon Scenery\\Harbour\\harbour.bgl"}, "Addon Scenery\\Harbour\\harbour.bgl"},
+    {"set_stop_3_blanks_at_the_ends", {"set", "stop", "3", " b c\t"}, " b c\t"},
+    {"set_start_1_in_quotes", {"set", "start", "1", "\"q.bgl\""}, "\"q.bgl\""},
+    {"set_stop_5_single_quotes", {"set", "stop", "5", "'x'"}, "'x'"},
+    {"set_start_2_letters_above_127", {"set", "start", "2", Argument("caf\xE9\\\x80.bgl")}, "caf\xE9\\\x80.bgl"},
+    {"set_stop_1_longest", {"set", "stop", "1", std::string(198, 'p')}, std::string(198, 'p')},
+    {"set_start_4_longest_in_quotes", {"set", "start", "4", " " + std::string(197, 'q')}, " " + std::string(197, 'q')},
+    {"remove_start_1", {"remove", "start", "1"}, "1"},
+    {"remove_stop_2", {"remove", "stop", "2"}, "1"},
+};
+
+class Edits : public testing::TestWithParam<Edit> {};
+
+// Every edit on every configuration of the corpus reads back right, and nothing else changes.
+TEST_P(Edits, ReadBackRightOnTheCorpus) {
+  const Edit& edit = GetParam();
+  const bool stop = edit.arguments[1] == "stop";
+  for (const fs::path& fixture : Fixtures()) {
+    SCOPED_TRACE(fixture.filename().string());
+    Sandbox sandbox;
+    const std::string before = ReadFile(fixture);
+    sandbox.WriteConfig(before);
+    const std::vector<std::string> tenBefore = AllTen();
+    std::vector<std::string> arguments = edit.arguments;
+    arguments.push_back("--json");
+    const ProgramResult result = RunTool(arguments);
+    const json report = json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << result.out << result.err;
+    const std::string after = ReadFile(sandbox.root() / kConfig);
+    if (result.status != 0) {
+      // A refusal: `remove` of a key with no line, or `add` with all five set.
+      EXPECT_EQ(result.status, 1) << result.err;
+      EXPECT_EQ(after, before) << report.dump();
+      EXPECT_TRUE(edit.arguments[0] == "remove" || edit.arguments[0] == "add") << report.dump();
+      continue;
+    }
+    const unsigned position = report.at("position").get<unsigned>();
+    std::vector<std::string> expected = tenBefore;
+    expected[(stop ? 5 : 0) + position - 1] = edit.path;
+    EXPECT_EQ(AllTen(), expected) << report.dump();
+    ExpectOnlyTheseChanged(before, after, Strings(report.at("removed")), Strings(report.at("added")));
+    // `add` of a position that had no line, then `remove` of it, gives back the file as it was
+    // (where the section was there: one that `add` puts in stays, as a section of the user's would).
+    if (edit.arguments[0] == "add" && report.at("removed").empty() && report.at("added").size() == 1) {
+      const ProgramResult removed = RunTool({"remove", edit.arguments[1], std::to_string(position)});
+      EXPECT_EQ(removed.status, 0) << removed.err;
+      EXPECT_EQ(ReadFile(sandbox.root() / kConfig), before);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, Edits, testing::ValuesIn(kEdits),
+                         [](const testing::TestParamInfo<Edit>& edit) { return std::string(edit.param.name); });
+
+// Text of Windows-1252 as UTF-16, little-endian.
+std::string Utf16(const std::string& text) {
+  std::string bytes;
+  for (const char c : text) {
+    const unsigned letter = windows1252::Letter(static_cast<unsigned char>(c));
+    bytes += static_cast<char>(letter & 0xFF);
+    bytes += static_cast<char>(letter >> 8);
+  }
+  return bytes;
+}
+
+// A configuration in UTF-16 stays UTF-16, mark included, and one of UTF-8 with its mark stays so.
+TEST(Edit, KeepsTheEncoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string added;  // the bytes the new line takes, line end included
+  };
+  const Case cases[] = {
+      {"UTF-16, little-endian", "\xFF\xFE" + Utf16("[A]\r\n"),
+       Utf16("[PathSwap2]\r\nDynamicScenery1=\xE9t\xE9.bgl\r\n")},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF[PathSwap2]\n", "DynamicScenery1=\xC3\xA9t\xC3\xA9.bgl\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Sandbox sandbox;
+    sandbox.WriteConfig(test.bytes);
+    ASSERT_EQ(RunTool({"add", "start", Argument("\xE9t\xE9.bgl")}).status, 0);
+    const std::string after = ReadFile(sandbox.root() / kConfig);
+    EXPECT_EQ(after.compare(0, test.bytes.size(), test.bytes), 0);
+    EXPECT_EQ(after.substr(test.bytes.size()), test.added);
+    EXPECT_EQ(ReadSection(kStartPass.section)[0], "\xE9t\xE9.bgl");
+  }
+}
+
+// A missing configuration is made, with both sections; a missing modules folder is not.
+TEST(Edit, MakesAMissingConfigurationButNoModulesFolder) {
+  {
+    Sandbox sandbox;
+    ASSERT_EQ(RunTool({"set", "stop", "2", "a.bgl"}).status, 0);
+    const std::string made = ReadFile(sandbox.root() / kConfig);
+    EXPECT_NE(made.find("[PathSwap2]\r\n"), std::string::npos) << made;
+    EXPECT_NE(made.find("[PathSwap3]\r\nDynamicScenery2=a.bgl\r\n"), std::string::npos) << made;
+    EXPECT_EQ(made[0], ';');
+  }
+  Sandbox sandbox;
+  fs::remove_all(sandbox.root() / "modules");
+  const ProgramResult result = RunTool({"add", "start", "a.bgl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Is this the simulator's folder?"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(sandbox.root() / "modules"));
+}
+
+void MakeReadOnly(const fs::path& path) {
+#ifdef _WIN32
+  SetFileAttributesA(path.string().c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+  chmod(path.c_str(), 0444);
+#endif
+}
+
+// Each refusal says why, exits with 1 (2 for a mistake on the command line), and leaves the file
+// byte for byte as it was.
+TEST(Edit, RefusalsChangeNothing) {
+  const std::string full = "[PathSwap2]\r\nDynamicScenery1=a\r\nDynamicScenery2=b\r\nDynamicScenery3=c\r\n"
+                           "dynamicscenery4 = d\r\nDynamicScenery5=\"e\"\r\n[PathSwap3]\nDynamicScenery1=f";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* words;  // in the message
+    bool readOnly = false;
+  };
+  const Case cases[] = {
+      {"empty path", {"set", "stop", "1", ""}, 1, "The path is empty"},
+      {"199 bytes", {"set", "stop", "1", std::string(199, 'p')}, 1, "is 199 bytes long"},
+      {"a line end", {"set", "stop", "1", "a\nb"}, 1, "a line end or a NUL"},
+      {"a carriage return", {"set", "stop", "1", "a\rb"}, 1, "a line end or a NUL"},
+      {"all five set", {"add", "start", "x"}, 1, "All five positions of [PathSwap2] are set"},
+      {"position 0", {"set", "start", "0", "x"}, 2, "not in range"},
+      {"position 6", {"remove", "stop", "6"}, 2, "not in range"},
+      {"no position", {"remove", "stop"}, 2, "required"},
+      {"an unknown pass", {"add", "begin", "x"}, 2, "begin"},
+      {"remove of a key with no line", {"remove", "stop", "4"}, 1, "has no line"},
+      {"read-only", {"set", "stop", "2", "x"}, 1, "read-only", true},
+#ifndef _WIN32
+      // Ā has no byte in Windows-1252. (Windows' own test passes arguments in the code page already.)
+      {"a letter the code page lacks", {"set", "stop", "1", "\xC4\x80.bgl"}, 1, "code page cannot hold"},
+#endif
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Sandbox sandbox;
+    sandbox.WriteConfig(full);
+    if (test.readOnly) MakeReadOnly(sandbox.root() / kConfig);
+    const ProgramResult result = RunTool(test.arguments);
+    EXPECT_EQ(result.status, test.status) << result.out;
+    EXPECT_NE(result.err.find(test.words), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(sandbox.root() / kConfig), full);
+    EXPECT_FALSE(fs::exists(sandbox.root() / kTemporary));
+    std::error_code ignored;
+    fs::permissions(sandbox.root() / kConfig, fs::perms::owner_write, fs::perm_options::add, ignored);
+#ifdef _WIN32
+    SetFileAttributesA((sandbox.root() / kConfig).string().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+  }
+}
+
+#ifdef KORVANEL_WITH_COMPANION
+// What another program writes while an edit is made is not overwritten.
+TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\n");
+  std::string problem;
+  const bool replaced = ReplaceFileSafely(
+      "modules\\Korvanel.ini", "modules\\Korvanel.ini.new", "[PathSwap2]\nDynamicScenery1=a\n",
+      [&] {
+        sandbox.WriteConfig("[PathSwap3]\n");  // the other program
+        return false;
+      },
+      problem);
+  EXPECT_FALSE(replaced);
+  EXPECT_NE(problem.find("another program changed it"), std::string::npos) << problem;
+  EXPECT_EQ(ReadFile(sandbox.root() / kConfig), "[PathSwap3]\n");
+  EXPECT_FALSE(fs::exists(sandbox.root() / kTemporary));
+}
+#endif
+
+void SetCut(const std::string& step) {
+#ifdef _WIN32
+  _putenv_s("KORVANEL_TEST_CUT_EDIT", step.c_str());
+#else
+  step.empty() ? unsetenv("KORVANEL_TEST_CUT_EDIT") : setenv("KORVANEL_TEST_CUT_EDIT", step.c_str(), 1);
+#endif
+}
+
+bool Cut(const ProgramResult& result) {
+#ifdef _WIN32
+  return result.status == 86;
+#else
+  return result.killed;
+#endif
+}
+
+// An edit killed after each step of its write (0: before the first) leaves the old file or the new
+// one whole, never neither; the temporary file it may leave is named by `check` and cleared by the
+// next edit.
+TEST(Edit, ACutWriteLosesNothing) {
+  const std::string before = "; mine\r\n[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n[PathSwap3]\r\n";
+  std::string after;
+  {
+    Sandbox sandbox;
+    sandbox.WriteConfig(before);
+    ASSERT_EQ(RunTool({"set", "start", "1", "b.bgl"}).status, 0);
+    after = ReadFile(sandbox.root() / kConfig);
+  }
+  unsigned step = 0;
+  for (bool ranToTheEnd = false; !ranToTheEnd; ++step) {
+    SCOPED_TRACE("cut after step " + std::to_string(step));
+    ASSERT_LT(step, 20u);
+    Sandbox sandbox;
+    sandbox.WriteConfig(before);
+    SetCut(std::to_string(step));
+    const ProgramResult result = RunTool({"set", "start", "1", "b.bgl"});
+    SetCut("");
+    ranToTheEnd = result.status == 0;
+    EXPECT_TRUE(ranToTheEnd || Cut(result)) << result.status << result.err;
+    const std::string left = ReadFile(sandbox.root() / kConfig);
+    EXPECT_TRUE(left == before || left == after) << left;
+    if (fs::exists(sandbox.root() / kTemporary)) {
+      const ProgramResult check = RunTool({"check", "--json"});
+      EXPECT_NE(check.out.find("edit-leftover"), std::string::npos) << check.out;
+      ASSERT_EQ(RunTool({"set", "stop", "1", "c.bgl"}).status, 0);
+      EXPECT_FALSE(fs::exists(sandbox.root() / kTemporary));
+    }
+  }
+  EXPECT_GE(step, 6u) << "the write takes fewer steps than it should";
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "edit_command.h"
+
+#include "edit.h"
+#include "groups.h"
+#include "output.h"
+#include "pass.h"
+#include "system.h"
+#include "variant_path.h"
+
+namespace {
+
+const char kEditHelp[] = R"(
+The edit acts on the section the module reads (the first of its name, letter case ignored) and on
+every line there that the reader could take for the key, a line without "=" included; a missing
+section is added at the end of the file. The path is written so that the module reads it exactly as
+given (in quotes where it has blanks at either end, or begins and ends with a quote). Every other
+line, the line ends, a byte-order mark and the file's encoding stay as they are. The new file is
+written beside the old one, flushed to disk and put in its place in one step. A missing Korvanel.ini
+in the modules folder is made, with both sections; a missing modules folder is not.
+
+Refused, with the file left as it was: an empty path, one longer than 198 bytes (the module would
+pass it over), one with a line end or a NUL, or with a character the system's code page cannot hold;
+`add` when all five positions are set; `remove` of a position that has no line; a read-only file, or
+one that another program changed while the edit was made.
+
+Exit status: 0 when the file was changed (or would be, with --dry-run), 1 when the edit was refused
+(the message says why and what to do), 2 for a mistake on the command line.
+
+With --json, one object on standard output (UTF-8):
+  command: "add"|"set"|"remove", pass: "start"|"stop", section, folder, position|null, key|null,
+  dry_run, changed, removed: [line, ...], added: [line, ...], message, status (the exit status).)";
+
+std::vector<std::string> PassWords() {
+  std::vector<std::string> words;
+  for (const Pass* pass : kPasses) words.push_back(pass->word);
+  return words;
+}
+
+}  // namespace
+
+EditCommands::EditCommands(CLI::App& app) {
+  add_ = app.add_subcommand("add", "Put a path at the lowest free position of a section");
+  set_ = app.add_subcommand("set", "Put a path at position N of a section, in place of what stands there");
+  remove_ = app.add_subcommand("remove", "Take the path at position N out of a section");
+  for (CLI::App* command : commands()) {
+    command->add_option("pass", pass_, "start ([PathSwap2]) or stop ([PathSwap3])")
+        ->required()
+        ->check(CLI::IsMember(PassWords()));
+    if (command != add_) command->add_option("N", position_, "The position, 1 to 5")->required()->check(CLI::Range(1, 5));
+    if (command != remove_) command->add_option("PATH", path_, "The file's path, relative to the simulator's folder")->required();
+    command->add_flag("--dry-run", dryRun_, "Show the lines that would change; write nothing");
+    command->footer(kEditHelp);
+  }
+}
+
+int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
+  const Pass& pass = *PassNamed(pass_);
+  EditRequest request{&pass, *add_ ? EditAction::kAdd : *set_ ? EditAction::kSet : EditAction::kRemove, position_, "",
+                      dryRun_};
+  EditResult result{EditResult::Status::kRefused, 0, "", {}, {}};
+  if (!remove_->parsed() && !ArgumentInSystemText(path_, request.path)) {
+    result.message = "The path holds a character that the system's code page cannot hold, so the module could "
+                     "not name the file. Rename the file or folder with letters of the code page.";
+  } else {
+    result = EditConfiguration(request);
+  }
+  const bool changed = result.status == EditResult::Status::kChanged;
+  const int status = changed ? 0 : 1;
+  const char* name = *add_ ? "add" : *set_ ? "set" : "remove";
+  if (json) {
+    Json report;
+    report["command"] = name;
+    report["pass"] = pass.word;
+    report["section"] = pass.section;
+    report["folder"] = JsonNative(CurrentFolder());
+    report["position"] = result.position == 0 ? Json() : Json(result.position);
+    report["key"] = result.position == 0 ? Json() : Json(PositionKey(result.position));
+    report["dry_run"] = dryRun_;
+    report["changed"] = changed;
+    report["removed"] = Json::array();
+    for (const std::string& line : result.removed) report["removed"].push_back(JsonText(line));
+    report["added"] = Json::array();
+    for (const std::string& line : result.added) report["added"].push_back(JsonText(line));
+    report["message"] = JsonText(result.message);
+    report["status"] = status;
+    PrintJson(report, out);
+    return status;
+  }
+  if (!changed) {
+    err << "korvanel " << name << ": refused, " << kConfigFileName << " is left as it was. "
+        << Printable(result.message) << "\n";
+    return status;
+  }
+  out << "[" << pass.section << "] " << PositionKey(result.position) << (dryRun_ ? ", would change:" : ", changed:")
+      << "\n";
+  for (const std::string& line : result.removed) out << "- " << Printable(line) << "\n";
+  for (const std::string& line : result.added) out << "+ " << Printable(line) << "\n";
+  out << Printable(result.message) << "\n";
+  return status;
+}

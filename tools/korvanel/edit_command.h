@@ -1,0 +1,29 @@
+// The commands `add`, `set` and `remove` of korvanel: their options and help, and their output over
+// EditConfiguration (edit.h).
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class EditCommands {
+ public:
+  // Adds the three commands to `app`.
+  explicit EditCommands(CLI::App& app);
+
+  std::vector<CLI::App*> commands() const { return {add_, set_, remove_}; }
+  // Whether one of them was given.
+  bool chosen() const { return *add_ || *set_ || *remove_; }
+  // Runs the one given in the current folder (the simulator's folder); returns the exit status.
+  int Run(bool json, std::ostream& out, std::ostream& err) const;
+
+ private:
+  CLI::App* add_;
+  CLI::App* set_;
+  CLI::App* remove_;
+  std::string pass_;
+  unsigned position_ = 0;
+  std::string path_;
+  bool dryRun_ = false;
+};
