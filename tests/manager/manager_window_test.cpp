@@ -181,6 +181,17 @@ class ManagerWindow : public testing::Test {
     return rows;
   }
 
+  // One row of a list; none while the list is being filled.
+  std::vector<std::string> Row(int id, size_t row) {
+    const Rows rows = ListRows(id);
+    return row < rows.size() ? rows[row] : std::vector<std::string>{};
+  }
+
+  std::string Cell(int id, size_t row, size_t column) {
+    const std::vector<std::string> cells = Row(id, row);
+    return column < cells.size() ? cells[column] : "";
+  }
+
   // Selects a row of a list, as a click on it does.
   void Select(int id, int row) {
     HWND list = GetDlgItem(main_, id);
@@ -380,30 +391,76 @@ TEST_F(ManagerOutsideModules, AsksForTheFolderAndRefusesOneWithoutModules) {
   EXPECT_EQ(ListRows(IDC_START_LIST).at(0).at(1), "Addon Scenery\\Harbour\\scenery\\harbour.bgl");
 }
 
-// Add file...: the file dialog filled in; the request reaches the editing core, whose answer shows.
-// STUB: with the editing core of this branch (tools/korvanel/edit_stub.cpp) every edit is refused;
-// once the real core is merged, this asserts the line added (relative to the simulator's folder).
-TEST_F(ManagerWindow, AddFileHandsTheChosenFileToTheEditingCore) {
-  const std::string config = Config();
-  Press(main_, IDC_ADD_FILE);
-  ChooseFile("Add a file to At each start", (sandbox_.root() / "Addon Scenery" / "Traffic" / "scenery" / "ships.bgl").string());
-  const std::string text = Answer(IDOK);
-  EXPECT_NE(text.find("Editing is not built yet"), std::string::npos) << text;
-  EXPECT_EQ(Config(), config);
+// What `read` gives once it gives `expected`, or after 10 seconds: the manager acts on a button or
+// a dialog's answer after the test's message has returned.
+template <typename Read, typename Value>
+Value Settled(Read read, const Value& expected) {
+  Value value = read();
+  for (int i = 0; i < 100 && value != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    value = read();
+  }
+  return value;
 }
 
-// Add folder...: the folder dialog, picked in; the request reaches the editing core. STUB as above.
-TEST_F(ManagerWindow, AddFolderHandsTheChosenFolderToTheEditingCore) {
+// The configuration with `line` put in after `after`, as the editing core puts a key in.
+std::string With(const std::string& config, const std::string& after, const std::string& line) {
+  const size_t at = config.find(after + "\r\n");
+  EXPECT_NE(at, std::string::npos) << after;
+  return config.substr(0, at + after.size() + 2) + line + "\r\n" + config.substr(at + after.size() + 2);
+}
+
+// The configuration with `line` and its line end taken out, or put in place of by `instead`.
+std::string Without(const std::string& config, const std::string& line, const std::string& instead = "") {
+  const size_t at = config.find(line + "\r\n");
+  EXPECT_NE(at, std::string::npos) << line;
+  return config.substr(0, at) + (instead.empty() ? "" : instead + "\r\n") + config.substr(at + line.size() + 2);
+}
+
+// Add file...: the file dialog opens on the simulator's folder, and the file picked there is stored
+// relative to it at the list's first free position; the row and the status line say what the module
+// will now do. A read-only configuration is refused in a message box, and left as it was.
+TEST_F(ManagerWindow, AddFileStoresTheChosenFileRelativeToTheSimulatorsFolder) {
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl", "hangar");
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl2", "hangar, second");
+  const std::string hangar = "Addon Scenery\\Airfield\\scenery\\hangar.bgl";
+  const std::string config = Config();
+  const fs::path ini = sandbox_.root() / "modules" / "Korvanel.ini";
+
+  ASSERT_TRUE(SetFileAttributesA(ini.string().c_str(), FILE_ATTRIBUTE_READONLY));
+  Press(main_, IDC_ADD_FILE);
+  ChooseFile("Add a file to At each start", (sandbox_.root() / hangar).string());
+  const std::string refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("is read-only, so it is left as it is"), std::string::npos) << refusal;
+  EXPECT_EQ(Config(), config);
+  ASSERT_TRUE(SetFileAttributesA(ini.string().c_str(), FILE_ATTRIBUTE_NORMAL));
+
+  Press(main_, IDC_ADD_FILE);
+  ChooseFile("Add a file to At each start", (sandbox_.root() / hangar).string());
+  const std::string added = With(config, "DynamicScenery2=Addon Scenery\\Airfield\\scenery\\apron.bgl",
+                                 "DynamicScenery3=" + hangar);
+  EXPECT_EQ(Settled([&] { return Config(); }, added), added);
+  const std::vector<std::string> row{"3", hangar, "active, 2", "ok"};
+  EXPECT_EQ(Settled([&] { return Row(IDC_START_LIST, 2); }, row), row);
+  const std::string status = "[PathSwap2] DynamicScenery3 now reads \"" + hangar + "\" (verdict: ok).";
+  EXPECT_EQ(Settled([&] { return TextOf(GetDlgItem(main_, IDC_STATUS)); }, status), status);
+}
+
+// Add folder...: the folder picked in the folder dialog goes to the list last used, relative too.
+TEST_F(ManagerWindow, AddFolderStoresTheChosenFolder) {
   const std::string config = Config();
   Select(IDC_STOP_LIST, 0);
   Press(main_, IDC_ADD_FOLDER);
   ChooseFolder((sandbox_.root() / "Addon Scenery" / "Traffic").string());
-  const std::string text = Answer(IDOK);
-  EXPECT_NE(text.find("Editing is not built yet"), std::string::npos) << text;
-  EXPECT_EQ(Config(), config);
+  const std::string added = With(config, "DynamicScenery2=Addon Scenery\\Traffic\\scenery\\ships.bgl",
+                                 "DynamicScenery3=Addon Scenery\\Traffic");
+  EXPECT_EQ(Settled([&] { return Config(); }, added), added);
+  const std::string shown = "Addon Scenery\\Traffic";
+  EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 2, 1); }, shown), shown);
 }
 
-// Change... and Remove act on the selected position, and say so where none is selected.
+// Change... and Remove act on the selected position, and say so where none is selected; Remove
+// asks first, and No changes nothing.
 TEST_F(ManagerWindow, ChangeAndRemoveActOnTheSelectedPosition) {
   const std::string config = Config();
   for (int button : {IDC_CHANGE, IDC_REMOVE}) {
@@ -411,19 +468,27 @@ TEST_F(ManagerWindow, ChangeAndRemoveActOnTheSelectedPosition) {
     const std::string text = Answer(IDOK);
     EXPECT_NE(text.find("Select the position to"), std::string::npos) << text;
   }
+  const std::string ships = "DynamicScenery2=Addon Scenery\\Traffic\\scenery\\ships.bgl";
+  const std::string apron = "Addon Scenery\\Airfield\\scenery\\apron.bgl";
   Select(IDC_STOP_LIST, 1);
   Press(main_, IDC_CHANGE);
-  ChooseFile("Change position 2 of At each stop",
-             (sandbox_.root() / "Addon Scenery" / "Harbour" / "scenery" / "harbour.bgl").string());
-  std::string text = Answer(IDOK);
-  EXPECT_NE(text.find("Editing is not built yet"), std::string::npos) << text;  // STUB, as above
+  ChooseFile("Change position 2 of At each stop", (sandbox_.root() / apron).string());
+  const std::string changed = Without(config, ships, "DynamicScenery2=" + apron);
+  EXPECT_EQ(Settled([&] { return Config(); }, changed), changed);
+  EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 1, 1); }, apron), apron);
+  // The same file in both lists: the findings say so at once.
+  EXPECT_NE(TextOf(GetDlgItem(main_, IDC_FINDINGS)).find("Needs attention: "), std::string::npos);
 
   Press(main_, IDC_REMOVE);
-  text = Answer(IDYES);
+  std::string text = Answer(IDNO);
   EXPECT_NE(text.find("Remove position 2 from \"At each stop\"?"), std::string::npos) << text;
-  text = Answer(IDOK);
-  EXPECT_NE(text.find("Editing is not built yet"), std::string::npos) << text;  // STUB, as above
-  EXPECT_EQ(Config(), config);
+  EXPECT_EQ(Config(), changed);
+  Press(main_, IDC_REMOVE);
+  Answer(IDYES);
+  const std::string removed = Without(config, ships);
+  EXPECT_EQ(Settled([&] { return Config(); }, removed), removed);
+  const std::vector<std::string> notSet{"2", "(not set: reads as \"1\")", "none", "not set"};
+  EXPECT_EQ(Settled([&] { return Row(IDC_STOP_LIST, 1); }, notSet), notSet);
 }
 
 }  // namespace
