@@ -2,8 +2,8 @@
 """check_package.py CPACK CONFIG FOLDER NAME PROGRAM...
 
 Builds the release archive with CPack into FOLDER and checks it: it holds exactly the programs (the
-module and the companion), the sample configuration and the guide, under the folder NAME; each
-program is byte for byte the PROGRAM that was built and tested; both texts have Windows line ends."""
+module, the companion and its window, the manager), the sample configuration and the guide, under
+the folder NAME; each program is byte for byte the PROGRAM that was built and tested; both texts have Windows line ends."""
 import pathlib
 import shutil
 import subprocess
@@ -20,8 +20,8 @@ faults = []
 with zipfile.ZipFile(archive) as zip:
     files = sorted(entry for entry in zip.namelist() if not entry.endswith("/"))
     built = {pathlib.Path(program).name: pathlib.Path(program) for program in programs}
-    if sorted(built) != ["Korvanel.dll", "korvanel.exe"]:
-        faults.append(f"the release programs are {sorted(built)}, expected the module and the companion")
+    if sorted(built) != ["Korvanel.dll", "KorvanelManager.exe", "korvanel.exe"]:
+        faults.append(f"the release programs are {sorted(built)}, expected the module, the companion and the manager")
     expected = sorted(f"{name}/{file}" for file in [*built, "Korvanel.ini", "Korvanel.txt"])
     if files != expected:
         faults.append(f"the archive holds {files}, expected {expected}")
@@ -39,5 +39,5 @@ with zipfile.ZipFile(archive) as zip:
 
 for fault in faults:
     print(f"{archive}: {fault}", file=sys.stderr)
-print(f"{archive}: {'faulty' if faults else 'holds the tested module and companion, the sample and the guide'}")
+print(f"{archive}: {'faulty' if faults else 'holds the tested module, companion and manager, the sample and the guide'}")
 sys.exit(1 if faults else 0)

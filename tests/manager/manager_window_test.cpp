@@ -1,0 +1,494 @@
+// KorvanelManager.exe worked through its real window, as a user works it, on copies of the bundled
+// sample: each test starts the manager from the copy's modules folder, finds its window, presses its
+// buttons, fills in its dialogs and reads its controls (the lists through the manager's own memory,
+// as no other process can read a list view), then holds what the window shows and what lies on disk
+// to what the companion says. Run under Wine on a virtual X display by run-under-xvfb.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <commctrl.h>
+#include <dlgs.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_program.h"
+#include "sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The control ids of the manager (tools/manager/resource.h).
+#include "resource.h"
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Waits up to 20 seconds for `found` to give a window.
+HWND WaitFor(const std::function<HWND()>& found) {
+  for (int i = 0; i < 200; ++i) {
+    if (HWND window = found()) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return nullptr;
+}
+
+std::string TextOf(HWND window) {
+  char text[65536] = "";
+  DWORD_PTR length = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                      &length);
+  std::string lines;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c != '\r') lines += *c;
+  }
+  return lines;
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+// Presses a button as a click does; posted, because the click may open a dialog that waits for us.
+void Press(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+// The manager, started from the modules folder of a fresh copy of the sample.
+class ManagerWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(KORVANEL_SAMPLE, sandbox_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Start("modules", "Korvanel Manager - ");
+  }
+
+  // Starts the manager from the folder `below` the copy of the sample, and waits for its main
+  // window, whose title begins with `title`.
+  void Start(const std::string& below, const std::string& title) {
+    fs::create_directories(sandbox_.root() / below);
+    const fs::path program = sandbox_.root() / below / "KorvanelManager.exe";
+    fs::copy_file(KORVANEL_MANAGER, program, fs::copy_options::overwrite_existing);
+    std::string command = "\"" + program.string() + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process_));
+    CloseHandle(process_.hThread);
+    main_ = WaitFor([&] { return Find(title); });
+    ASSERT_NE(main_, nullptr) << "the manager's window did not show";
+  }
+
+  void TearDown() override {
+    if (process_.hProcess == nullptr) return;
+    if (main_ != nullptr) PostMessageA(main_, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the manager did not end when its window was closed";
+      TerminateProcess(process_.hProcess, 1);
+    }
+    CloseHandle(process_.hProcess);
+  }
+
+  // A visible top-level window of the manager whose title begins with `title`.
+  HWND Find(const std::string& title) {
+    Search search{process_.dwProcessId, title, nullptr};
+    EnumWindows(Matches, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  struct Search {
+    DWORD process;
+    std::string title;
+    HWND found;
+  };
+  static BOOL CALLBACK Matches(HWND window, LPARAM data) {
+    Search& search = *reinterpret_cast<Search*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char text[512] = "";
+    GetWindowTextA(window, text, sizeof text);
+    if (process != search.process || !IsWindowVisible(window) || std::string(text).rfind(search.title, 0) != 0) {
+      return TRUE;
+    }
+    search.found = window;
+    return FALSE;
+  }
+
+  HWND WaitForDialog(const std::string& title) {
+    HWND dialog = WaitFor([&] { return Find(title); });
+    EXPECT_NE(dialog, nullptr) << "no dialog \"" << title << "\" showed";
+    return dialog;
+  }
+
+  // The text of a message box of the manager (its title is the manager's own), and the box.
+  HWND WaitForMessageBox(std::string& text) {
+    HWND box = WaitFor([&] {
+      HWND found = Find("Korvanel Manager");
+      return found != main_ ? found : nullptr;
+    });
+    EXPECT_NE(box, nullptr) << "no message box showed";
+    if (box == nullptr) return nullptr;
+    text.clear();
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (ClassOf(child) == "Static") text += TextOf(child);
+    }
+    return box;
+  }
+
+  // Answers the message box that must now show with `button`, and gives its text.
+  std::string Answer(int button) {
+    std::string text;
+    HWND box = WaitForMessageBox(text);
+    if (box != nullptr) Press(box, button);
+    WaitFor([&] { return IsWindow(box) ? nullptr : main_; });
+    return text;
+  }
+
+  void WaitUntilClosed(HWND dialog) { WaitFor([&] { return IsWindow(dialog) ? nullptr : main_; }); }
+
+  // Every cell of a list, row by row, read through memory of the manager's own.
+  Rows ListRows(int id) {
+    HWND list = GetDlgItem(main_, id);
+    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    constexpr size_t kText = 1024;
+    char* remote = static_cast<char*>(
+        VirtualAllocEx(process_.hProcess, nullptr, sizeof(LVITEMA) + kText, MEM_COMMIT, PAGE_READWRITE));
+    Rows rows;
+    for (int row = 0; row < count; ++row) {
+      rows.emplace_back();
+      for (int column = 0; column < 4; ++column) {
+        LVITEMA item{};
+        item.iSubItem = column;
+        item.pszText = remote + sizeof item;
+        item.cchTextMax = kText;
+        WriteProcessMemory(process_.hProcess, remote, &item, sizeof item, nullptr);
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+        char text[kText] = "";
+        ReadProcessMemory(process_.hProcess, remote + sizeof item, text, sizeof text - 1, nullptr);
+        rows.back().emplace_back(text);
+      }
+    }
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+    return rows;
+  }
+
+  // One row of a list; none while the list is being filled.
+  std::vector<std::string> Row(int id, size_t row) {
+    const Rows rows = ListRows(id);
+    return row < rows.size() ? rows[row] : std::vector<std::string>{};
+  }
+
+  std::string Cell(int id, size_t row, size_t column) {
+    const std::vector<std::string> cells = Row(id, row);
+    return column < cells.size() ? cells[column] : "";
+  }
+
+  // Selects a row of a list, as a click on it does.
+  void Select(int id, int row) {
+    HWND list = GetDlgItem(main_, id);
+    void* remote = VirtualAllocEx(process_.hProcess, nullptr, sizeof(LVITEMA), MEM_COMMIT, PAGE_READWRITE);
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    WriteProcessMemory(process_.hProcess, remote, &item, sizeof item, nullptr);
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+  }
+
+  // Fills in the file dialog titled `title` with `name` and presses its Open button.
+  void ChooseFile(const std::string& title, const std::string& name) {
+    HWND dialog = WaitForDialog(title);
+    if (dialog == nullptr) return;
+    HWND edit = GetDlgItem(dialog, cmb13);
+    if (edit == nullptr) edit = GetDlgItem(dialog, edt1);
+    ASSERT_NE(edit, nullptr) << "the file dialog has no file name field";
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    Press(dialog, IDOK);
+    WaitUntilClosed(dialog);
+  }
+
+  // Picks `folder` in the folder dialog that shows now, as a click in its tree of folders does
+  // (the dialog takes the folder's name in the manager's memory), and confirms it.
+  void ChooseFolder(const std::string& folder) {
+    HWND dialog = WaitFor([&] {
+      HWND found = Find("");
+      return found != main_ && GetWindow(found, GW_OWNER) == main_ ? found : nullptr;
+    });
+    ASSERT_NE(dialog, nullptr) << "no folder dialog showed";
+    ASSERT_NE(GetDlgItem(dialog, IDOK), nullptr) << "the folder dialog has no OK button";
+    void* remote = VirtualAllocEx(process_.hProcess, nullptr, folder.size() + 1, MEM_COMMIT, PAGE_READWRITE);
+    WriteProcessMemory(process_.hProcess, remote, folder.c_str(), folder.size() + 1, nullptr);
+    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
+    Press(dialog, IDOK);
+    WaitUntilClosed(dialog);
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+  }
+
+  std::string Config() const { return ReadFile(sandbox_.root() / "modules" / "Korvanel.ini"); }
+
+  // What `korvanel COMMAND...` prints for the copy of the sample.
+  std::string Companion(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{"-C", sandbox_.root().string()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunProgram(KORVANEL_TOOL, all).out;
+  }
+
+  Sandbox sandbox_;
+  PROCESS_INFORMATION process_{};
+  HWND main_ = nullptr;
+};
+
+TEST_F(ManagerWindow, OpensOnTheFolderAboveModulesAndShowsBothListsAsCheckSeesThem) {
+  EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
+  const std::vector<std::string> notSet{"(not set: reads as \"1\")", "none", "not set"};
+  const Rows start = ListRows(IDC_START_LIST);
+  ASSERT_EQ(start.size(), 5u);
+  EXPECT_EQ(start[0], (std::vector<std::string>{"1", "Addon Scenery\\Harbour\\scenery\\harbour.bgl", "active, 2", "ok"}));
+  EXPECT_EQ(start[1], (std::vector<std::string>{"2", "Addon Scenery\\Airfield\\scenery\\apron.bgl", "active, 2", "ok"}));
+  for (int row = 2; row < 5; ++row) {
+    EXPECT_EQ(start[row], (std::vector<std::string>{std::to_string(row + 1), notSet[0], notSet[1], notSet[2]}));
+  }
+  const Rows stop = ListRows(IDC_STOP_LIST);
+  ASSERT_EQ(stop.size(), 5u);
+  EXPECT_EQ(stop[0], (std::vector<std::string>{"1", "Addon Scenery\\Seasons\\texture\\trees.bmp", "active, 2, 3", "ok"}));
+  EXPECT_EQ(stop[1], (std::vector<std::string>{"2", "Addon Scenery\\Traffic\\scenery\\ships.bgl", "active, 2, 3", "ok"}));
+  EXPECT_EQ(stop[4], (std::vector<std::string>{"5", notSet[0], notSet[1], notSet[2]}));
+  const std::string findings = TextOf(GetDlgItem(main_, IDC_FINDINGS));
+  EXPECT_EQ(findings.substr(0, findings.find('\n')), "Nothing needs attention, 2 notes.");
+  EXPECT_NE(findings.find("Note: [PathSwap2] DynamicScenery3, DynamicScenery4, DynamicScenery5: Not set, so the"),
+            std::string::npos)
+      << findings;
+  EXPECT_NE(findings.find("Note: [PathSwap3] DynamicScenery3"), std::string::npos) << findings;
+}
+
+// The window reads the disk again on the Refresh button, on F5 and when it is activated.
+TEST_F(ManagerWindow, ReadsTheDiskAgainOnRefreshF5AndActivation) {
+  const struct {
+    const char* removed;
+    std::function<void(HWND)> refresh;
+    int list;
+    int row;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"Addon Scenery/Harbour/scenery/harbour.bgl2", [](HWND window) { Press(window, IDC_REFRESH); },
+       IDC_START_LIST, 0, {"1", "Addon Scenery\\Harbour\\scenery\\harbour.bgl", "active", "one file"}},
+      {"Addon Scenery/Airfield/scenery/apron.bgl",
+       [](HWND window) {
+         PostMessageA(GetDlgItem(window, IDC_START_LIST), WM_KEYDOWN, VK_F5, 0);
+       },
+       IDC_START_LIST, 1, {"2", "Addon Scenery\\Airfield\\scenery\\apron.bgl", "2", "one file"}},
+      {"Addon Scenery/Seasons/texture/trees.bmp3",
+       [](HWND window) { PostMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0); },
+       IDC_STOP_LIST, 0, {"1", "Addon Scenery\\Seasons\\texture\\trees.bmp", "active, 2", "incomplete"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.removed);
+    fs::remove(sandbox_.root() / test.removed);
+    test.refresh(main_);
+    Rows rows;
+    for (int i = 0; i < 50 && (rows = ListRows(test.list))[static_cast<size_t>(test.row)] != test.shown; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(rows[static_cast<size_t>(test.row)], test.shown);
+  }
+  // The count of what needs attention, in check's words.
+  const std::string check = Companion({"check"});
+  const std::string findings = TextOf(GetDlgItem(main_, IDC_FINDINGS));
+  EXPECT_EQ(findings.substr(0, findings.find('\n')) + "\n", check.substr(check.rfind('\n', check.size() - 2) + 1))
+      << findings;
+}
+
+// Preview shows what `korvanel plan` prints, and changes nothing.
+TEST_F(ManagerWindow, PreviewShowsThePlanAndChangesNothing) {
+  const auto before = sandbox_.Files();
+  for (const char* pass : {"start", "stop"}) {
+    SCOPED_TRACE(pass);
+    Press(main_, std::string(pass) == "start" ? IDC_PREVIEW_START : IDC_PREVIEW_STOP);
+    HWND dialog = WaitForDialog(std::string("Preview next ") + pass);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_TEXT)), Companion({"plan", pass}));
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDOK)), "Close");
+    // Closed with its button, and with Esc.
+    if (std::string(pass) == "start") {
+      Press(dialog, IDOK);
+    } else {
+      PostMessageA(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    WaitUntilClosed(dialog);
+    EXPECT_FALSE(IsWindow(dialog));
+  }
+  EXPECT_EQ(sandbox_.Files(), before);
+}
+
+// Run asks first with the plan; Cancel leaves the disk alone, Run renames as `korvanel run` does.
+TEST_F(ManagerWindow, RunAsksFirstThenRunsThePassAndShowsTheResult) {
+  const auto before = sandbox_.Files();
+  for (const char* pass : {"start", "stop"}) {
+    SCOPED_TRACE(pass);
+    const int button = std::string(pass) == "start" ? IDC_RUN_START : IDC_RUN_STOP;
+    Press(main_, button);
+    HWND question = WaitForDialog(std::string("Run ") + pass + " now");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(question, IDC_TEXT)), Companion({"plan", pass}));
+    // Answered no with the button, and with Enter: the question starts on its safe answer.
+    if (std::string(pass) == "start") {
+      Press(question, IDCANCEL);
+    } else {
+      PostMessageA(GetDlgItem(question, IDCANCEL), WM_KEYDOWN, VK_RETURN, 0);
+    }
+    WaitUntilClosed(question);
+    EXPECT_FALSE(IsWindow(question));
+    EXPECT_EQ(sandbox_.Files(), before);
+  }
+
+  // The start pass, confirmed: the harbour's and the apron's files trade places with their variants.
+  Press(main_, IDC_RUN_START);
+  HWND question = WaitForDialog("Run start now");
+  ASSERT_NE(question, nullptr);
+  Press(question, IDOK);
+  HWND result = WaitForDialog("Result of start");
+  ASSERT_NE(result, nullptr);
+  const std::string shown = TextOf(GetDlgItem(result, IDC_TEXT));
+  Press(result, IDOK);
+  WaitUntilClosed(result);
+  auto after = sandbox_.Files();
+  for (const char* name : {"Addon Scenery/Harbour/scenery/harbour.bgl", "Addon Scenery/Airfield/scenery/apron.bgl"}) {
+    EXPECT_EQ(after[name], before.at(name + std::string("2"))) << name;
+    EXPECT_EQ(after[name + std::string("2")], before.at(name)) << name;
+  }
+  // What the window showed is what `korvanel run` shows for the same pass: run it back, compare.
+  EXPECT_EQ(shown, Companion({"run", "start"}));
+  EXPECT_EQ(sandbox_.Files(), before);
+}
+
+// Started outside a Modules folder, the manager asks for the simulator's folder, and refuses one
+// without a modules folder in words that say what it expected.
+class ManagerOutsideModules : public ManagerWindow {
+ protected:
+  void SetUp() override {
+    fs::copy(KORVANEL_SAMPLE, sandbox_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Start("Downloads", "Korvanel Manager");
+  }
+};
+
+TEST_F(ManagerOutsideModules, AsksForTheFolderAndRefusesOneWithoutModules) {
+  ChooseFolder((sandbox_.root() / "Addon Scenery").string());
+  const std::string refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("holds no modules folder, so it is not the simulator's folder. Pick the folder that holds"),
+            std::string::npos)
+      << refusal;
+  ChooseFolder(sandbox_.root().string());
+  EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
+  EXPECT_EQ(ListRows(IDC_START_LIST).at(0).at(1), "Addon Scenery\\Harbour\\scenery\\harbour.bgl");
+}
+
+// What `read` gives once it gives `expected`, or after 10 seconds: the manager acts on a button or
+// a dialog's answer after the test's message has returned.
+template <typename Read, typename Value>
+Value Settled(Read read, const Value& expected) {
+  Value value = read();
+  for (int i = 0; i < 100 && value != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    value = read();
+  }
+  return value;
+}
+
+// The configuration with `line` put in after `after`, as the editing core puts a key in.
+std::string With(const std::string& config, const std::string& after, const std::string& line) {
+  const size_t at = config.find(after + "\r\n");
+  EXPECT_NE(at, std::string::npos) << after;
+  return config.substr(0, at + after.size() + 2) + line + "\r\n" + config.substr(at + after.size() + 2);
+}
+
+// The configuration with `line` and its line end taken out, or put in place of by `instead`.
+std::string Without(const std::string& config, const std::string& line, const std::string& instead = "") {
+  const size_t at = config.find(line + "\r\n");
+  EXPECT_NE(at, std::string::npos) << line;
+  return config.substr(0, at) + (instead.empty() ? "" : instead + "\r\n") + config.substr(at + line.size() + 2);
+}
+
+// Add file...: the file dialog opens on the simulator's folder, and the file picked there is stored
+// relative to it at the list's first free position; the row and the status line say what the module
+// will now do. A read-only configuration is refused in a message box, and left as it was.
+TEST_F(ManagerWindow, AddFileStoresTheChosenFileRelativeToTheSimulatorsFolder) {
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl", "hangar");
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl2", "hangar, second");
+  const std::string hangar = "Addon Scenery\\Airfield\\scenery\\hangar.bgl";
+  const std::string config = Config();
+  const fs::path ini = sandbox_.root() / "modules" / "Korvanel.ini";
+
+  ASSERT_TRUE(SetFileAttributesA(ini.string().c_str(), FILE_ATTRIBUTE_READONLY));
+  Press(main_, IDC_ADD_FILE);
+  ChooseFile("Add a file to At each start", (sandbox_.root() / hangar).string());
+  const std::string refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("is read-only, so it is left as it is"), std::string::npos) << refusal;
+  EXPECT_EQ(Config(), config);
+  ASSERT_TRUE(SetFileAttributesA(ini.string().c_str(), FILE_ATTRIBUTE_NORMAL));
+
+  Press(main_, IDC_ADD_FILE);
+  ChooseFile("Add a file to At each start", (sandbox_.root() / hangar).string());
+  const std::string added = With(config, "DynamicScenery2=Addon Scenery\\Airfield\\scenery\\apron.bgl",
+                                 "DynamicScenery3=" + hangar);
+  EXPECT_EQ(Settled([&] { return Config(); }, added), added);
+  const std::vector<std::string> row{"3", hangar, "active, 2", "ok"};
+  EXPECT_EQ(Settled([&] { return Row(IDC_START_LIST, 2); }, row), row);
+  const std::string status = "[PathSwap2] DynamicScenery3 now reads \"" + hangar + "\" (verdict: ok).";
+  EXPECT_EQ(Settled([&] { return TextOf(GetDlgItem(main_, IDC_STATUS)); }, status), status);
+}
+
+// Add folder...: the folder picked in the folder dialog goes to the list last used, relative too.
+TEST_F(ManagerWindow, AddFolderStoresTheChosenFolder) {
+  const std::string config = Config();
+  Select(IDC_STOP_LIST, 0);
+  Press(main_, IDC_ADD_FOLDER);
+  ChooseFolder((sandbox_.root() / "Addon Scenery" / "Traffic").string());
+  const std::string added = With(config, "DynamicScenery2=Addon Scenery\\Traffic\\scenery\\ships.bgl",
+                                 "DynamicScenery3=Addon Scenery\\Traffic");
+  EXPECT_EQ(Settled([&] { return Config(); }, added), added);
+  const std::string shown = "Addon Scenery\\Traffic";
+  EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 2, 1); }, shown), shown);
+}
+
+// Change... and Remove act on the selected position, and say so where none is selected; Remove
+// asks first, and No changes nothing.
+TEST_F(ManagerWindow, ChangeAndRemoveActOnTheSelectedPosition) {
+  const std::string config = Config();
+  for (int button : {IDC_CHANGE, IDC_REMOVE}) {
+    Press(main_, button);
+    const std::string text = Answer(IDOK);
+    EXPECT_NE(text.find("Select the position to"), std::string::npos) << text;
+  }
+  const std::string ships = "DynamicScenery2=Addon Scenery\\Traffic\\scenery\\ships.bgl";
+  const std::string apron = "Addon Scenery\\Airfield\\scenery\\apron.bgl";
+  Select(IDC_STOP_LIST, 1);
+  Press(main_, IDC_CHANGE);
+  ChooseFile("Change position 2 of At each stop", (sandbox_.root() / apron).string());
+  const std::string changed = Without(config, ships, "DynamicScenery2=" + apron);
+  EXPECT_EQ(Settled([&] { return Config(); }, changed), changed);
+  EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 1, 1); }, apron), apron);
+  // The same file in both lists: the findings say so at once.
+  EXPECT_NE(TextOf(GetDlgItem(main_, IDC_FINDINGS)).find("Needs attention: "), std::string::npos);
+
+  Press(main_, IDC_REMOVE);
+  std::string text = Answer(IDNO);
+  EXPECT_NE(text.find("Remove position 2 from \"At each stop\"?"), std::string::npos) << text;
+  EXPECT_EQ(Config(), changed);
+  Press(main_, IDC_REMOVE);
+  Answer(IDYES);
+  const std::string removed = Without(config, ships);
+  EXPECT_EQ(Settled([&] { return Config(); }, removed), removed);
+  const std::vector<std::string> notSet{"2", "(not set: reads as \"1\")", "none", "not set"};
+  EXPECT_EQ(Settled([&] { return Row(IDC_STOP_LIST, 1); }, notSet), notSet);
+}
+
+}  // namespace
