@@ -1,5 +1,6 @@
 #include "sandbox.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -60,4 +61,13 @@ std::vector<std::string> ReadSection(const char* section) {
     paths.emplace_back(buffer);
   }
   return paths;
+}
+
+std::vector<std::filesystem::path> CorpusConfigurations(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> configurations;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".ini") configurations.push_back(entry.path());
+  }
+  std::sort(configurations.begin(), configurations.end());
+  return configurations;
 }

@@ -29,6 +29,9 @@ class Sandbox {
   std::filesystem::path root_;
 };
 
+// The configurations of the reader's corpus in `folder` (its NAME.ini files), sorted by name.
+std::vector<std::filesystem::path> CorpusConfigurations(const std::filesystem::path& folder);
+
 // The contents of a file, or "(missing)".
 std::string ReadFile(const std::filesystem::path& path);
 

@@ -334,15 +334,6 @@ std::vector<Reading> ReadAllPositions(const std::string& config) {
   return readings;
 }
 
-std::vector<fs::path> Fixtures() {
-  std::vector<fs::path> fixtures;
-  for (const auto& entry : fs::directory_iterator(kFixtures)) {
-    if (entry.path().extension() == ".ini") fixtures.push_back(entry.path());
-  }
-  std::sort(fixtures.begin(), fixtures.end());
-  return fixtures;
-}
-
 // Puts what `reader` gives for one case into its rows: under Wine (or Windows) the value, or the
 // wine= value where the row has one; natively a linux= mark where ours differs from the value.
 void Regenerate(Case& c, const std::vector<Reading>& readings, const std::string& reader) {
@@ -387,7 +378,7 @@ TEST(ProfileCorpus, EveryFixtureReadsAsExpected) {
   for (const auto& [line, error] : table.errors) TABLE_FAILURE(line) << error;
   ASSERT_TRUE(table.errors.empty());
 
-  const std::vector<fs::path> fixtures = Fixtures();
+  const std::vector<fs::path> fixtures = CorpusConfigurations(kFixtures);
   ASSERT_FALSE(fixtures.empty()) << "no NAME.ini fixtures in " << kFixtures;
   for (const Case& c : table.cases) {
     if (!fs::exists(kFixtures / (c.name + ".ini"))) TABLE_FAILURE(c.line) << c.name << ".ini is missing from " << kFixtures;

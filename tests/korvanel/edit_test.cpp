@@ -56,15 +56,6 @@ std::string Utf8(const std::string& text) {
   return utf8;
 }
 
-std::vector<fs::path> Fixtures() {
-  std::vector<fs::path> fixtures;
-  for (const auto& entry : fs::directory_iterator(KORVANEL_PROFILE_FIXTURES)) {
-    if (entry.path().extension() == ".ini") fixtures.push_back(entry.path());
-  }
-  std::sort(fixtures.begin(), fixtures.end());
-  return fixtures;
-}
-
 struct Line {
   std::string text;   // in UTF-8
   std::string bytes;  // as in the file, without its line end
@@ -162,7 +153,7 @@ class Edits : public testing::TestWithParam<Edit> {};
 TEST_P(Edits, ReadBackRightOnTheCorpus) {
   const Edit& edit = GetParam();
   const bool stop = edit.arguments[1] == "stop";
-  for (const fs::path& fixture : Fixtures()) {
+  for (const fs::path& fixture : CorpusConfigurations(KORVANEL_PROFILE_FIXTURES)) {
     SCOPED_TRACE(fixture.filename().string());
     Sandbox sandbox;
     const std::string before = ReadFile(fixture);
