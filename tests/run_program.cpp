@@ -50,7 +50,8 @@ std::string ReadAndRemove(const fs::path& path) {
 
 }  // namespace
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         [[maybe_unused]] bool utf8) {
   const fs::path out = OutputFile("out");
   const fs::path err = OutputFile("err");
   int status = -1;
@@ -77,14 +78,18 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     return CreateFileA(path.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
   };
-  STARTUPINFOA startup = {};
+  const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+  std::wstring wide(command.size() + 1, L'\0');
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(codePage, 0, command.c_str(), static_cast<int>(command.size()),
+                                                      &wide[0], static_cast<int>(wide.size()))));
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = create(out);
   startup.hStdError = create(err);
   PROCESS_INFORMATION process = {};
-  if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  if (CreateProcessW(nullptr, &wide[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);

@@ -11,5 +11,7 @@ struct ProgramResult {
   std::string err;  // standard error, the same
 };
 
-// Runs `program` with `arguments` in the current folder, and waits for it to end.
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Runs `program` with `arguments` in the current folder, and waits for it to end. On Windows the
+// arguments are in the ANSI code page, or with `utf8`, UTF-8 (so that a letter the code page lacks
+// reaches the program's wide command line, as when a user types it); elsewhere they are bytes.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, bool utf8 = false);

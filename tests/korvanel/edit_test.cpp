@@ -262,6 +262,7 @@ TEST(Edit, RefusalsChangeNothing) {
     int status;
     const char* words;  // in the message
     bool readOnly = false;
+    bool utf8 = false;  // the arguments are UTF-8, on Windows too
   };
   const Case cases[] = {
       {"empty path", {"set", "stop", "1", ""}, 1, "The path is empty"},
@@ -275,17 +276,15 @@ TEST(Edit, RefusalsChangeNothing) {
       {"an unknown pass", {"add", "begin", "x"}, 2, "begin"},
       {"remove of a key with no line", {"remove", "stop", "4"}, 1, "has no line"},
       {"read-only", {"set", "stop", "2", "x"}, 1, "read-only", true},
-#ifndef _WIN32
-      // Ā has no byte in Windows-1252. (Windows' own test passes arguments in the code page already.)
-      {"a letter the code page lacks", {"set", "stop", "1", "\xC4\x80.bgl"}, 1, "code page cannot hold"},
-#endif
+      // Ā (typed in UTF-8) has no byte in Windows-1252, nor in any ANSI code page Wine gives here.
+      {"a letter the code page lacks", {"set", "stop", "1", "\xC4\x80.bgl"}, 1, "code page cannot hold", false, true},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Sandbox sandbox;
     sandbox.WriteConfig(full);
     if (test.readOnly) MakeReadOnly(sandbox.root() / kConfig);
-    const ProgramResult result = RunTool(test.arguments);
+    const ProgramResult result = RunProgram(KORVANEL_TOOL, test.arguments, test.utf8);
     EXPECT_EQ(result.status, test.status) << result.out;
     EXPECT_NE(result.err.find(test.words), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(sandbox.root() / kConfig), full);

@@ -58,9 +58,13 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
   EditRequest request{&pass, *add_ ? EditAction::kAdd : *set_ ? EditAction::kSet : EditAction::kRemove, position_, "",
                       dryRun_};
   EditResult result{EditResult::Status::kRefused, 0, "", {}, {}};
-  if (!remove_->parsed() && !ArgumentInSystemText(path_, request.path)) {
-    result.message = "The path holds a character that the system's code page cannot hold, so the module could "
-                     "not name the file. Rename the file or folder with letters of the code page.";
+  // A path that the code page cannot hold is named as it was typed, in the terminal's own text; the
+  // rest of the message is in the code page, as every message of the editing core is.
+  const bool namesTyped = !remove_->parsed() && !ArgumentInSystemText(path_, request.path);
+  const std::string typed = "The path \"";
+  if (namesTyped) {
+    result.message = "\" holds a character that the system's code page cannot hold, so the module could not name "
+                     "the file. Rename the file or folder with letters of the code page.";
   } else {
     result = EditConfiguration(request);
   }
@@ -81,14 +85,16 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
     for (const std::string& line : result.removed) report["removed"].push_back(JsonText(line));
     report["added"] = Json::array();
     for (const std::string& line : result.added) report["added"].push_back(JsonText(line));
-    report["message"] = JsonText(result.message);
+    report["message"] = namesTyped ? Json(typed + JsonNative(path_).get<std::string>() +
+                                          JsonText(result.message).get<std::string>())
+                                   : JsonText(result.message);
     report["status"] = status;
     PrintJson(report, out);
     return status;
   }
   if (!changed) {
     err << "korvanel " << name << ": refused, " << kConfigFileName << " is left as it was. "
-        << Printable(result.message) << "\n";
+        << (namesTyped ? typed + PrintableNative(path_) : "") << Printable(result.message) << "\n";
     return status;
   }
   out << "[" << pass.section << "] " << PositionKey(result.position) << (dryRun_ ? ", would change:" : ", changed:")
