@@ -58,9 +58,16 @@ std::string ClassOf(HWND window) {
 }
 
 // Presses a button as a click does; posted, because the click may open a dialog that waits for us.
+// The button must be one a person can click: shown, enabled, and not covered by another control.
 void Press(HWND dialog, int id) {
   HWND button = GetDlgItem(dialog, id);
   ASSERT_NE(button, nullptr) << "no button " << id;
+  RECT place;
+  GetWindowRect(button, &place);
+  POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+  ScreenToClient(dialog, &middle);
+  ASSERT_EQ(ChildWindowFromPointEx(dialog, middle, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED), button)
+      << "button " << id << " (" << TextOf(button) << ") is hidden, disabled or covered by another control";
   PostMessageA(button, BM_CLICK, 0, 0);
 }
 
@@ -268,6 +275,43 @@ TEST_F(ManagerWindow, OpensOnTheFolderAboveModulesAndShowsBothListsAsCheckSeesTh
             std::string::npos)
       << findings;
   EXPECT_NE(findings.find("Note: [PathSwap3] DynamicScenery3"), std::string::npos) << findings;
+}
+
+// Made larger (within the 1024 x 768 screen), the window gives the room to its lists and findings and keeps its buttons at the
+// right edge and Close at the bottom; made small, it stops where its buttons still fit.
+TEST_F(ManagerWindow, ResizesSensibly) {
+  const auto place = [&](int id) {
+    RECT rect;
+    GetWindowRect(GetDlgItem(main_, id), &rect);
+    MapWindowPoints(nullptr, main_, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  };
+  RECT window;
+  GetWindowRect(main_, &window);
+  const RECT list = place(IDC_START_LIST);
+  const RECT findings = place(IDC_FINDINGS);
+  SetWindowPos(main_, nullptr, 0, 0, window.right - window.left + 200, window.bottom - window.top + 150,
+               SWP_NOMOVE | SWP_NOZORDER);
+  RECT client;
+  GetClientRect(main_, &client);
+  EXPECT_EQ(place(IDC_START_LIST).right - place(IDC_START_LIST).left, list.right - list.left + 200);
+  EXPECT_GT(place(IDC_START_LIST).bottom - place(IDC_START_LIST).top, list.bottom - list.top);
+  EXPECT_GT(place(IDC_FINDINGS).bottom - place(IDC_FINDINGS).top, findings.bottom - findings.top);
+  for (int id : {IDC_ADD_FILE, IDC_REFRESH, IDCANCEL}) {
+    EXPECT_LT(place(id).right, client.right) << id;
+    EXPECT_GT(place(id).left, place(IDC_START_LIST).right) << id;
+  }
+  EXPECT_GT(place(IDCANCEL).top, place(IDC_FINDINGS).bottom - 30);
+  EXPECT_LE(place(IDCANCEL).bottom, client.bottom);
+
+  SetWindowPos(main_, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+  GetClientRect(main_, &client);
+  for (int id : {IDC_ADD_FILE, IDC_OPEN_FOLDER, IDCANCEL}) {
+    EXPECT_LE(place(id).right, client.right) << id;
+    EXPECT_LE(place(id).bottom, client.bottom) << id;
+    EXPECT_GE(place(id).left, place(IDC_START_LIST).right) << id;
+  }
+  EXPECT_GT(place(IDC_START_LIST).right - place(IDC_START_LIST).left, 100);
 }
 
 // The window reads the disk again on the Refresh button, on F5 and when it is activated.

@@ -242,7 +242,8 @@ void LayOutTextDialog(HWND dialog) {
   MoveWindow(GetDlgItem(dialog, IDC_TEXT), margin, top, width, buttonTop - margin - top, TRUE);
   MoveWindow(GetDlgItem(dialog, IDCANCEL), client.right - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight,
              TRUE);
-  const bool two = IsWindowVisible(GetDlgItem(dialog, IDCANCEL)) != FALSE;
+  // Its own style, not IsWindowVisible: the dialog is laid out before it shows.
+  const bool two = (GetWindowLongA(GetDlgItem(dialog, IDCANCEL), GWL_STYLE) & WS_VISIBLE) != 0;
   MoveWindow(GetDlgItem(dialog, IDOK), client.right - margin - buttonWidth * (two ? 2 : 1) - (two ? margin / 2 : 0),
              buttonTop, buttonWidth, buttonHeight, TRUE);
 }
