@@ -277,8 +277,9 @@ TEST_F(ManagerWindow, OpensOnTheFolderAboveModulesAndShowsBothListsAsCheckSeesTh
   EXPECT_NE(findings.find("Note: [PathSwap3] DynamicScenery3"), std::string::npos) << findings;
 }
 
-// Made larger (within the 1024 x 768 screen), the window gives the room to its lists and findings and keeps its buttons at the
-// right edge and Close at the bottom; made small, it stops where its buttons still fit.
+// Made larger (within the 1024 x 768 screen), the window gives the room to its lists and findings
+// and keeps its buttons at the right edge and Close at the bottom; made small, it stops where its
+// buttons still fit.
 TEST_F(ManagerWindow, ResizesSensibly) {
   const auto place = [&](int id) {
     RECT rect;
