@@ -94,6 +94,15 @@ KeyLines FindKeyLines(const std::vector<ProfileLine>& lines, const Pass& pass, u
   }
 }
 
+// The configuration file's bytes, all of them.
+FileState ReadWholeConfiguration(std::string& bytes, std::string& problem) {
+  return ReadFileInChunks(
+      kConfigFileName, [&](const char* piece, size_t size) {
+        bytes.append(piece, size);
+        return true;
+      }, problem);
+}
+
 EditResult Refused(const std::string& message, unsigned position = 0) {
   EditResult result{EditResult::Status::kRefused, position, message, {}, {}};
   return result;
@@ -167,11 +176,7 @@ EditResult EditConfiguration(const EditRequest& request) {
   }
   std::string bytes;
   std::string problem;
-  const FileState state = ReadFileInChunks(
-      kConfigFileName, [&](const char* piece, size_t size) {
-        bytes.append(piece, size);
-        return true;
-      }, problem);
+  const FileState state = ReadWholeConfiguration(bytes, problem);
   if (state == FileState::kFolder) {
     return Refused(std::string(kConfigFileName) + " is a folder, not a file. Move that folder away first.");
   }
@@ -301,11 +306,7 @@ EditResult EditConfiguration(const EditRequest& request) {
     const auto unchanged = [&]() {
       std::string now;
       std::string why;
-      const FileState stateNow = ReadFileInChunks(
-          kConfigFileName, [&](const char* piece, size_t size) {
-            now.append(piece, size);
-            return true;
-          }, why);
+      const FileState stateNow = ReadWholeConfiguration(now, why);
       const NameFacts facts = LookUpName(kConfigFileName);
       if (created) return stateNow == FileState::kMissing;
       return stateNow == FileState::kRead && now == original && facts.volume == before.volume &&

@@ -32,7 +32,29 @@ HWND window;
 std::string folder;  // the simulator's folder; empty while none is chosen
 const Pass* listPass = &kStartPass;  // the list that the edit buttons act on: the one last used
 
-int ListId(const Pass& pass) { return &pass == &kStartPass ? IDC_START_LIST : IDC_STOP_LIST; }
+// The window's controls for each pass: its list, the list's label (its first words carry the
+// mnemonic), its preview and its run button.
+struct PassControls {
+  const Pass* pass;
+  int list;
+  int label;
+  const char* labelStart;
+  int preview;
+  int run;
+};
+const PassControls kControls[] = {
+    {&kStartPass, IDC_START_LIST, IDC_START_LABEL, "At &each start", IDC_PREVIEW_START, IDC_RUN_START},
+    {&kStopPass, IDC_STOP_LIST, IDC_STOP_LABEL, "At each st&op", IDC_PREVIEW_STOP, IDC_RUN_STOP},
+};
+
+const PassControls& ControlsOf(const Pass& pass) {
+  for (const PassControls& controls : kControls) {
+    if (controls.pass == &pass) return controls;
+  }
+  return kControls[0];
+}
+
+int ListId(const Pass& pass) { return ControlsOf(pass).list; }
 
 // "At each start" or "At each stop", the lists' own names.
 std::string ListName(const Pass& pass) { return std::string("At each ") + pass.word; }
@@ -553,11 +575,11 @@ void InitMain(HWND dialog) {
     buttons.push_back(anchor);
   }
   // Each list's label says when the module reads it and what it does, in the pass records' words.
-  for (const Pass* pass : kPasses) {
-    const std::string mnemonic = pass == &kStartPass ? "At &each start" : "At each st&op";
-    const std::string label = mnemonic + " ([" + pass->section + "]): " + pass->description;
-    SetDlgItemTextA(dialog, pass == &kStartPass ? IDC_START_LABEL : IDC_STOP_LABEL, label.c_str());
-    SetColumns(GetDlgItem(dialog, ListId(*pass)));
+  for (const PassControls& controls : kControls) {
+    const Pass& pass = *controls.pass;
+    const std::string label = std::string(controls.labelStart) + " ([" + pass.section + "]): " + pass.description;
+    SetDlgItemTextA(dialog, controls.label, label.c_str());
+    SetColumns(GetDlgItem(dialog, controls.list));
   }
   HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -587,23 +609,24 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       return FALSE;
     case WM_NOTIFY: {
       const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if ((header.code == NM_SETFOCUS || header.code == LVN_ITEMCHANGED) &&
-          (header.idFrom == IDC_START_LIST || header.idFrom == IDC_STOP_LIST)) {
-        listPass = header.idFrom == IDC_START_LIST ? &kStartPass : &kStopPass;
+      for (const PassControls& controls : kControls) {
+        if (header.idFrom != static_cast<UINT_PTR>(controls.list)) continue;
+        if (header.code == NM_SETFOCUS || header.code == LVN_ITEMCHANGED) listPass = controls.pass;
+        if (header.code == NM_DBLCLK) Change();
       }
-      if (header.code == NM_DBLCLK && (header.idFrom == IDC_START_LIST || header.idFrom == IDC_STOP_LIST)) Change();
       return FALSE;
     }
     case WM_COMMAND:
+      for (const PassControls& controls : kControls) {
+        if (LOWORD(wParam) == controls.preview) Preview(*controls.pass);
+        if (LOWORD(wParam) == controls.run) RunNow(*controls.pass);
+        if (LOWORD(wParam) == controls.preview || LOWORD(wParam) == controls.run) return TRUE;
+      }
       switch (LOWORD(wParam)) {
         case IDC_ADD_FILE: AddFile(); return TRUE;
         case IDC_ADD_FOLDER: AddFolder(); return TRUE;
         case IDC_CHANGE: Change(); return TRUE;
         case IDC_REMOVE: Remove(); return TRUE;
-        case IDC_PREVIEW_START: Preview(kStartPass); return TRUE;
-        case IDC_PREVIEW_STOP: Preview(kStopPass); return TRUE;
-        case IDC_RUN_START: RunNow(kStartPass); return TRUE;
-        case IDC_RUN_STOP: RunNow(kStopPass); return TRUE;
         case IDC_REFRESH: Refresh(); return TRUE;
         case IDC_OPEN_FOLDER: OpenFolder(); return TRUE;
         case IDCANCEL: DestroyWindow(dialog); return TRUE;
