@@ -3,6 +3,8 @@
 // configuration becomes, as Wine's MultiByteToWideChar and WideCharToMultiByte make them.
 #pragma once
 
+#include <string>
+
 namespace windows1252 {
 
 // The letters of bytes 0x80 to 0x9F. The five that Windows-1252 leaves unused (0x81, 0x8D, 0x8F,
@@ -32,6 +34,16 @@ inline unsigned ToUtf8(unsigned char byte, char* out) {
   out[1] = static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
   out[2] = static_cast<char>(0x80 | (letter & 0x3F));
   return 3;
+}
+
+// Text of Windows-1252 in its UTF-8 spelling.
+inline std::string TextToUtf8(const std::string& text) {
+  std::string utf8;
+  for (const char c : text) {
+    char bytes[3];
+    utf8.append(bytes, ToUtf8(static_cast<unsigned char>(c), bytes));
+  }
+  return utf8;
 }
 
 // Letters that Windows-1252 lacks but WideCharToMultiByte gives a byte for all the same, its "best

@@ -47,14 +47,7 @@ std::vector<std::string> AllTen() {
   return ten;
 }
 
-std::string Utf8(const std::string& text) {
-  std::string utf8;
-  for (const char c : text) {
-    char bytes[3];
-    utf8.append(bytes, windows1252::ToUtf8(static_cast<unsigned char>(c), bytes));
-  }
-  return utf8;
-}
+std::string Utf8(const std::string& text) { return windows1252::TextToUtf8(text); }
 
 struct Line {
   std::string text;   // in UTF-8

@@ -111,14 +111,7 @@ std::string LastSystemError() { return std::strerror(errno); }
 bool PrepareTerminal() { return isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr; }
 
 // The module's text is Windows-1252 here too, the code page Wine gives it.
-std::string SystemTextToUtf8(const std::string& text) {
-  std::string utf8;
-  for (const char c : text) {
-    char bytes[3];
-    utf8.append(bytes, windows1252::ToUtf8(static_cast<unsigned char>(c), bytes));
-  }
-  return utf8;
-}
+std::string SystemTextToUtf8(const std::string& text) { return windows1252::TextToUtf8(text); }
 
 bool TerminalIsUtf8() { return true; }
 
