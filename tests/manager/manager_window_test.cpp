@@ -213,12 +213,18 @@ class ManagerWindow : public testing::Test {
 
   // Fills in the file dialog titled `title` with `name` and presses its Open button.
   void ChooseFile(const std::string& title, const std::string& name) {
+    std::wstring wide(name.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, &wide[0],
+                                                        static_cast<int>(wide.size())) - 1));
+    ChooseFile(title, wide);
+  }
+  void ChooseFile(const std::string& title, const std::wstring& name) {
     HWND dialog = WaitForDialog(title);
     if (dialog == nullptr) return;
     HWND edit = GetDlgItem(dialog, cmb13);
     if (edit == nullptr) edit = GetDlgItem(dialog, edt1);
     ASSERT_NE(edit, nullptr) << "the file dialog has no file name field";
-    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
     Press(dialog, IDOK);
     WaitUntilClosed(dialog);
   }
@@ -489,6 +495,22 @@ TEST_F(ManagerWindow, AddFileStoresTheChosenFileRelativeToTheSimulatorsFolder) {
   EXPECT_EQ(Settled([&] { return Row(IDC_START_LIST, 2); }, row), row);
   const std::string status = "[PathSwap2] DynamicScenery3 now reads \"" + hangar + "\" (verdict: ok).";
   EXPECT_EQ(Settled([&] { return TextOf(GetDlgItem(main_, IDC_STATUS)); }, status), status);
+}
+
+// A file whose name the ANSI code page cannot hold could never be named by the module: refused in
+// a message box, and the configuration left as it was.
+TEST_F(ManagerWindow, AddFileRefusesANameTheCodePageCannotHold) {
+  const std::wstring name = (sandbox_.root() / "Addon Scenery").wstring() + L"\\\u0100pron.bgl";  // Ā
+  const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  const std::string config = Config();
+  Press(main_, IDC_ADD_FILE);
+  ChooseFile("Add a file to At each start", name);
+  const std::string refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("holds a character that this system's code page cannot hold"), std::string::npos)
+      << refusal;
+  EXPECT_EQ(Config(), config);
 }
 
 // Add folder...: the folder picked in the folder dialog goes to the list last used, relative too.
