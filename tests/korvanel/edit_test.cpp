@@ -194,6 +194,19 @@ std::string Utf16(const std::string& text) {
   return bytes;
 }
 
+#ifndef _WIN32
+// The new file has the old one's permissions.
+TEST(Edit, KeepsThePermissions) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\n");
+  const fs::path config = sandbox.root() / kConfig;
+  fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(RunTool({"add", "start", "a.bgl"}).status, 0);
+  EXPECT_EQ(ReadFile(config), "[PathSwap2]\nDynamicScenery1=a.bgl\n");
+  EXPECT_EQ(fs::status(config).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
 // A configuration in UTF-16 stays UTF-16, mark included, and one of UTF-8 with its mark stays so.
 TEST(Edit, KeepsTheEncoding) {
   struct Case {

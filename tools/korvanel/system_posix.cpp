@@ -164,6 +164,9 @@ bool ReplaceFileSafely(const std::string& name, const std::string& temporary, co
   };
   const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return fail(false);
+  // The new file keeps the old one's permissions, so that an edit grants no one more or less.
+  struct stat old;
+  if (stat(target, &old) == 0) fchmod(fd, old.st_mode & 07777);
   WriteStepDone(step);
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
