@@ -1,11 +1,32 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "name_identity.h"
 #include "wine_names.h"
 
 namespace {
+
+// An absolute path with its "." and ".." parts resolved, as Windows resolves a path that starts in
+// the current folder and climbs out of it ("..\FS9\a.bgl"), and no separator at its end.
+std::string Normal(const std::string& path) {
+  std::vector<std::string> parts;
+  for (size_t begin = 0; begin <= path.size();) {
+    const size_t end = std::min(path.find('/', begin), path.size());
+    const std::string part = path.substr(begin, end - begin);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    begin = end + 1;
+  }
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  return normal.empty() ? "/" : normal;
+}
 
 std::string Resolve(const std::string& name, const std::string& folder) {
   // Resolved as the stand-ins resolve it, so as Wine does: relative to the current folder, drives
@@ -20,7 +41,7 @@ std::string Resolve(const std::string& name, const std::string& folder) {
     case WindowsName::kNothing: return "";
   }
   std::string identity = resolved;
-  if (identity[0] != '/') identity = folder + (identity == "." ? "" : "/" + identity);
+  if (identity[0] != '/') identity = Normal(folder + "/" + identity);
   char folded[kUnixPathSize];
   FoldLetterCase(identity.c_str(), folded);
   return folded;

@@ -25,5 +25,7 @@ std::string NameIdentity(const std::string& name) {
   std::string identity(static_cast<size_t>(narrow), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &identity[0], narrow, nullptr, nullptr);
   for (char& c : identity) c = c == '\\' ? '/' : c;
+  // "dir\" is the folder "dir", as a rename takes it; a drive's root keeps its separator.
+  if (identity.size() > 3 && identity.back() == '/') identity.pop_back();
   return identity;
 }

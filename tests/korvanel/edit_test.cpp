@@ -276,6 +276,8 @@ TEST(Edit, RefusalsChangeNothing) {
       {"a line end", {"set", "stop", "1", "a\nb"}, 1, "a line end or a NUL"},
       {"a carriage return", {"set", "stop", "1", "a\rb"}, 1, "a line end or a NUL"},
       {"all five set", {"add", "start", "x"}, 1, "All five positions of [PathSwap2] are set"},
+      {"the simulator's folder", {"set", "stop", "1", ".\\"}, 1, "is the simulator's folder itself"},
+      {"a folder that holds it", {"set", "stop", "1", ".."}, 1, "or a folder that holds it"},
       {"position 0", {"set", "start", "0", "x"}, 2, "not in range"},
       {"position 6", {"remove", "stop", "6"}, 2, "not in range"},
       {"no position", {"remove", "stop"}, 2, "required"},

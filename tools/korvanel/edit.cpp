@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "check.h"
+#include "name_identity.h"
 #include "profile_lines.h"
 #include "system.h"
 #include "variant_path.h"
@@ -167,6 +168,15 @@ EditResult EditConfiguration(const EditRequest& request) {
     keyLine = KeyLine("DynamicScenery0", path);
     if (keyLine.empty()) return Refused("The path " + Quoted(path) + " cannot be written so that the reader gives it "
                                         "back as it is. Give it without its quotes or blanks.");
+    // The simulator's folder, or a folder that holds it, would have the module rename the folder
+    // the simulator runs in (a folder picked in a hurry is the one the dialog opened on).
+    const std::string simulator = NameIdentity(".");
+    const std::string named = NameIdentity(path);
+    if (named == simulator || IsInside(simulator, named)) {
+      return Refused("The path " + Quoted(path) + " is the simulator's folder itself" +
+                     (named == simulator ? "" : " or a folder that holds it") +
+                     ", which the module must not rename. Give a file or folder inside the simulator's folder.");
+    }
   }
 
   const NameFacts modules = LookUpName(kModulesFolder);

@@ -19,9 +19,10 @@ written beside the old one, flushed to disk and put in its place in one step. A 
 in the modules folder is made, with both sections; a missing modules folder is not.
 
 Refused, with the file left as it was: an empty path, one longer than 198 bytes (the module would
-pass it over), one with a line end or a NUL, or with a character the system's code page cannot hold;
-`add` when all five positions are set; `remove` of a position that has no line; a read-only file, or
-one that another program changed while the edit was made.
+pass it over), one with a line end or a NUL, or with a character the system's code page cannot hold,
+the simulator's folder itself or a folder that holds it; `add` when all five positions are set;
+`remove` of a position that has no line; a read-only file, or one that another program changed while
+the edit was made.
 
 Exit status: 0 when the file was changed (or would be, with --dry-run), 1 when the edit was refused
 (the message says why and what to do), 2 for a mistake on the command line.
