@@ -35,6 +35,7 @@ RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) 
   const std::string source = NameIdentity(from);
   const std::string target = NameIdentity(to);
   if (entries_.count(source) == 0) return RenameOutcome::kSourceMissing;
+  if (IsInside(target, source)) return RenameOutcome::kIntoItself;
   // A name that holds something stands on disk, as a folder at least.
   for (const auto& [identity, entry] : entries_) {
     if (identity == target || IsInside(identity, target)) return RenameOutcome::kTargetExists;

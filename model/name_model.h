@@ -15,6 +15,7 @@ enum class RenameOutcome {
   kEmptyName,      // one of the two names is empty
   kSourceMissing,  // nothing stands under the name to rename
   kTargetExists,   // the new name is taken, and a rename never replaces
+  kIntoItself,     // the new name lies inside the folder to be renamed, where no system moves it
   kRefused,        // the system refused it for another reason (a file in use, access denied); only
                    // a rename on disk has this outcome, the model never does
 };

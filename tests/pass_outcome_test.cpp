@@ -88,4 +88,22 @@ TEST(PassOutcome, RepeatedRunsCycleThroughTheVariants) {
   }
 }
 
+// A path that ends in a separator names a folder whose variants lie inside it ("area\" and
+// "area\2"): its renames would move it into itself or onto itself, so on disk and in the model a
+// start leaves everything as it was.
+TEST(PassOutcome, AFolderThatHoldsItsOwnVariantsStays) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\r\nDynamicScenery1=area\\\r\n");
+  sandbox.Write("area/2", "second");
+  const auto before = sandbox.Files();
+  NameModel model;
+  model.Set("area", "folder");
+  model.Set("area\\2", "second");
+  const NameModel unchanged = model;
+  kStartPass.routine();
+  EXPECT_EQ(sandbox.Files(), before);
+  ModelSteps(kStartPass, "area\\", model);
+  EXPECT_TRUE(model == unchanged);
+}
+
 }  // namespace

@@ -68,15 +68,21 @@ std::vector<std::string> NamesThatMatter(const PathsRead& paths) {
   // A name inside a folder that a group renames comes, after the rename, from inside another name
   // of that group: those names matter too, as deep as folders of groups nest, which is at most as
   // deep as there are groups. The simulator's folder itself, and the folders above it, are never
-  // renamed (a folder in use cannot be), so nothing is followed out of them.
+  // renamed (a folder in use cannot be), so nothing is followed out of them; nor is a folder that
+  // holds another name of its own group ("a\" with "a\2"): it would move into itself, and nothing
+  // moves onto it while it stands.
   const std::string here = NameIdentity(".");
   std::vector<std::vector<std::string>> identities;
   for (const auto& group : groups) {
     identities.emplace_back();
-    for (const std::string& name : group) {
-      const std::string identity = NameIdentity(name);
-      identities.back().push_back(identity == here || IsInside(here, identity) ? "" : identity);
+    for (const std::string& name : group) identities.back().push_back(NameIdentity(name));
+    std::vector<std::string> followed;
+    for (const std::string& identity : identities.back()) {
+      bool holdsItsOwn = identity == here || IsInside(here, identity);
+      for (const std::string& other : identities.back()) holdsItsOwn = holdsItsOwn || IsInside(other, identity);
+      followed.push_back(holdsItsOwn ? "" : identity);
     }
+    identities.back() = followed;
   }
   size_t from = 0;
   for (size_t depth = 0; depth < groups.size() && from < names.size(); ++depth) {

@@ -40,7 +40,7 @@ With --json, one object on standard output (UTF-8; names as the module reads the
   command: "plan"|"run", pass: "start"|"stop", section, folder,
   positions: [{position, key, path, acted_on}],
   renames: [{position, step, from_role, to_role, from, to,
-             outcome: "renamed"|"empty-name"|"source-missing"|"target-exists"|"refused",
+             outcome: "renamed"|"empty-name"|"source-missing"|"target-exists"|"into-itself"|"refused",
              succeeded, reason|null}],
   after: [{positions: [position, ...], path,
            names: [{role, name, exists, from (the name its file stood under before)|null}]}],

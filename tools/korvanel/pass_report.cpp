@@ -14,6 +14,7 @@ RenameOutcome WhyNotRenamed(const char* from, const char* to) {
   if (*from == '\0' || *to == '\0') return RenameOutcome::kEmptyName;
   if (!LookUpName(from).exists) return RenameOutcome::kSourceMissing;
   if (LookUpName(to).exists) return RenameOutcome::kTargetExists;
+  if (IsInside(NameIdentity(to), NameIdentity(from))) return RenameOutcome::kIntoItself;
   return RenameOutcome::kRefused;
 }
 

@@ -24,6 +24,7 @@ const char* OutcomeCode(RenameOutcome outcome) {
     case RenameOutcome::kEmptyName: return "empty-name";
     case RenameOutcome::kSourceMissing: return "source-missing";
     case RenameOutcome::kTargetExists: return "target-exists";
+    case RenameOutcome::kIntoItself: return "into-itself";
     case RenameOutcome::kRefused: return "refused";
   }
   return "";
@@ -35,6 +36,7 @@ std::string Reason(RenameOutcome outcome, const std::string& refusal) {
     case RenameOutcome::kEmptyName: return "the name is empty";
     case RenameOutcome::kSourceMissing: return "nothing stands under the name";
     case RenameOutcome::kTargetExists: return "the new name is taken";
+    case RenameOutcome::kIntoItself: return "a folder cannot move into itself";
     case RenameOutcome::kRefused: return refusal;
     case RenameOutcome::kRenamed: break;
   }
@@ -47,7 +49,8 @@ Colour OutcomeColour(RenameOutcome outcome) {
     case RenameOutcome::kSourceMissing: return Colour::kFaint;
     case RenameOutcome::kRefused: return Colour::kBad;
     case RenameOutcome::kEmptyName:
-    case RenameOutcome::kTargetExists: break;
+    case RenameOutcome::kTargetExists:
+    case RenameOutcome::kIntoItself: break;
   }
   return Colour::kWarning;
 }
