@@ -87,6 +87,11 @@ TEST(Check, FindsWhatNeedsAttention) {
        {"nothing moves at any stop until \"cx\" is cleared"}},
       {"no file of a group", "[PathSwap2]\nDynamicScenery1=scenery\\typo.bgl\n", {"scenery/type.bgl"}, {"no-files"},
        {"None of \"scenery\\typo.bgl\" and \"scenery\\typo.bgl2\" exists"}},
+#ifndef _WIN32
+      // A name that Wine cannot reach on this disk: check says why, not to mend the spelling.
+      {"a drive that is not set up", "[PathSwap2]\nDynamicScenery1=Q:\\FS9\\a.bgl\n", {}, {"no-files"},
+       {"\"Q:\\FS9\\a.bgl\" names no file here, as drive Q: is not set up"}},
+#endif
       {"one file of a group", "[PathSwap2]\nDynamicScenery1=a\n[PathSwap3]\nDynamicScenery1=b\n", {"a", "b3"},
        {"one-file", "one-file"},
        {"Only \"a\" exists, so a file stands under \"a\" only every other run. Add \"a2\"",

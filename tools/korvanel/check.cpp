@@ -9,6 +9,7 @@
 #include "edit.h"
 #include "groups.h"
 #include "name_model.h"
+#include "name_problem.h"
 #include "pass_report.h"
 #include "platform_api.h"
 #include "profile_lines.h"
@@ -375,9 +376,14 @@ class Checker {
               "one?). Nothing is lost: the next " + pass.word + " " + Moves(section.plan, NamesOf(position)) + ".");
     } else if (present == 0) {
       position.verdict = Verdict::kNoFiles;
+      // Where the system itself cannot reach the name (under Wine: a drive that leads nowhere, a
+      // device), that is why, and no spelling would help.
+      const std::string why = NameProblem(position.path);
       Add(Level::kWarning, FindingCode::kNoFiles, {place}, 0,
-          "None of " + Listed(Variants(position)) + " exists in the simulator's folder" +
-              ": is the path spelt right? A relative path starts at the simulator's folder.");
+          "None of " + Listed(Variants(position)) + " exists" +
+              (why.empty() ? " in the simulator's folder: is the path spelt right? A relative path starts at the "
+                             "simulator's folder."
+                           : ": " + Quoted(position.path) + " names no file here, as " + why + "."));
     } else if (present == 1 && variants > 1) {
       position.verdict = Verdict::kOneFile;
       Add(Level::kWarning, FindingCode::kOneFile, {place}, 0,
