@@ -488,8 +488,8 @@ AgreementCase Shrunk(AgreementCase c, int pass) {
 }
 #endif
 
-// Runs case `c`: true when it ran, false when it was left out.
-bool RunCase(const AgreementCase& c) {
+// Runs case `c`.
+void RunCase(const AgreementCase& c) {
   const std::string context = "case " + std::to_string(c.number) + " (run it alone with agreement_tests --case " +
                               std::to_string(c.number) + ")";
   Sandbox sandbox;
@@ -499,7 +499,7 @@ bool RunCase(const AgreementCase& c) {
     std::string error;
     if (!Planned(pass, plans[pass], error)) {
       ADD_FAILURE() << context << ": " << error << "\n" << Described(c);
-      return true;
+      return;
     }
   }
   const Disk before = ReadDisk(sandbox.root());
@@ -535,7 +535,7 @@ bool RunCase(const AgreementCase& c) {
   if (!keptHolds || !Moved(before, kept->second.moves[0], after[0]) || !Moved(before, kept->second.moves[1], after[1])) {
     ADD_FAILURE() << context << ": outcomes.txt keeps no outcome of it as it is made now: write them with "
                   << "agreement_tests.exe --regenerate under Wine";
-    return true;
+    return;
   }
 #endif
 
@@ -553,18 +553,18 @@ bool RunCase(const AgreementCase& c) {
     }
 #endif
   }
-  return true;
 }
 
 class Agreement : public testing::TestWithParam<unsigned> {};
 
 TEST_P(Agreement, PlanForetellsWhatTheModuleDoes) {
-  unsigned ran = 0, left = 0;
+  unsigned ran = 0;
   for (unsigned number = GetParam(); number < kCaseCount; number += kShards) {
     if (gOnlyCase >= 0 && number != static_cast<unsigned long>(gOnlyCase)) continue;
-    RunCase(MakeCase(number)) ? ++ran : ++left;
+    RunCase(MakeCase(number));
+    ++ran;
   }
-  std::cout << ran << " cases run, " << left << " left out as depending on the platform's name rules\n";
+  std::cout << ran << " cases run\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, Agreement, testing::Range(0u, kShards));
