@@ -183,13 +183,14 @@ TEST_P(Edits, ReadBackRightOnTheCorpus) {
 INSTANTIATE_TEST_SUITE_P(Corpus, Edits, testing::ValuesIn(kEdits),
                          [](const testing::TestParamInfo<Edit>& edit) { return std::string(edit.param.name); });
 
-// Text of Windows-1252 as UTF-16, little-endian.
-std::string Utf16(const std::string& text) {
+// Text of Windows-1252 as UTF-16, little-endian or big-endian.
+std::string Utf16(const std::string& text, bool big = false) {
   std::string bytes;
   for (const char c : text) {
     const unsigned letter = windows1252::Letter(static_cast<unsigned char>(c));
-    bytes += static_cast<char>(letter & 0xFF);
-    bytes += static_cast<char>(letter >> 8);
+    const char low = static_cast<char>(letter & 0xFF);
+    const char high = static_cast<char>(letter >> 8);
+    bytes += big ? std::string{high, low} : std::string{low, high};
   }
   return bytes;
 }
@@ -207,7 +208,7 @@ TEST(Edit, KeepsThePermissions) {
 }
 #endif
 
-// A configuration in UTF-16 stays UTF-16, mark included, and one of UTF-8 with its mark stays so.
+// A configuration in UTF-16 stays UTF-16 of its byte order, mark included, and one of UTF-8 with its mark stays so.
 TEST(Edit, KeepsTheEncoding) {
   struct Case {
     const char* name;
@@ -217,6 +218,7 @@ TEST(Edit, KeepsTheEncoding) {
   const Case cases[] = {
       {"UTF-16, little-endian", "\xFF\xFE" + Utf16("[A]\r\n"),
        Utf16("[PathSwap2]\r\nDynamicScenery1=\xE9t\xE9.bgl\r\n")},
+      {"UTF-16, big-endian", "\xFE\xFF" + Utf16("[PathSwap2]\n", true), Utf16("DynamicScenery1=\xE9t\xE9.bgl\n", true)},
       {"UTF-8 with its mark", "\xEF\xBB\xBF[PathSwap2]\n", "DynamicScenery1=\xC3\xA9t\xC3\xA9.bgl\n"},
   };
   for (const Case& test : cases) {

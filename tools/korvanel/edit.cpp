@@ -25,22 +25,13 @@ std::string Where(const Pass& pass, unsigned position) {
 // Text of the code page in the file's encoding.
 std::string Encoded(const std::string& text, ProfileEncoding encoding) {
   if (encoding == ProfileEncoding::kBytes) return text;
+  if (encoding == ProfileEncoding::kUtf8Mark) return SystemTextToUtf8(text);
+  const bool little = encoding == ProfileEncoding::kUtf16Little;
   std::string bytes;
   for (const char16_t unit : SystemTextToUtf16(text)) {
-    const unsigned u = unit;
-    switch (encoding) {
-      case ProfileEncoding::kUtf16Little: bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)}; break;
-      case ProfileEncoding::kUtf16Big: bytes += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)}; break;
-      default:
-        if (u < 0x80) {
-          bytes += static_cast<char>(u);
-        } else if (u < 0x800) {
-          bytes += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
-        } else {
-          bytes += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (u & 0x3F))};
-        }
-    }
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += little ? std::string{low, high} : std::string{high, low};
   }
   return bytes;
 }
