@@ -91,3 +91,9 @@ std::u16string SystemTextToUtf16(const std::string& text);
 // is UTF-8 and must become Windows-1252 letter for letter; on Windows the wide command line is
 // converted without best fit or '?'.
 bool ArgumentInSystemText(const std::string& argument, std::string& text);
+
+#ifdef _WIN32
+// Wide text (from the wide command line or a file dialog) in the system's code page; false where a
+// letter has no byte of its own there, so that best fit and '?' never name another file.
+bool StrictlyInCodePage(const wchar_t* wide, std::string& text);
+#endif

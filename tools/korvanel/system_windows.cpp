@@ -217,10 +217,6 @@ std::u16string SystemTextToUtf16(const std::string& text) {
   return std::u16string(utf16.begin(), utf16.end());
 }
 
-namespace {
-
-// `wide` in the system's code page; false where a letter has no byte of its own there (best fit
-// and '?' refused).
 bool StrictlyInCodePage(const wchar_t* wide, std::string& text) {
   const int length = lstrlenW(wide);
   text.clear();
@@ -232,8 +228,6 @@ bool StrictlyInCodePage(const wchar_t* wide, std::string& text) {
   WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, &text[0], size, nullptr, &defaulted);
   return !defaulted;
 }
-
-}  // namespace
 
 bool ArgumentInSystemText(const std::string& argument, std::string& text) {
   // The program's arguments came through the code page already, a letter it lacks as its best fit

@@ -71,24 +71,9 @@ std::string WindowsLines(const std::string& text) {
 
 void Tell(const std::string& text, UINT icon) { MessageBoxA(window, text.c_str(), kTitle, MB_OK | icon); }
 
-// `wide` in the ANSI code page; false where a character of it has no place there, so that no name
-// reaches the configuration other than the user chose it.
-bool ToAnsi(const std::wstring& wide, std::string& ansi) {
-  BOOL lost = FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0, nullptr, &lost);
-  if (size <= 0 || lost) return false;
-  std::vector<char> bytes(static_cast<size_t>(size));
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, bytes.data(), size, nullptr, &lost);
-  ansi = bytes.data();
-  return !lost;
-}
-
 std::wstring ToWide(const std::string& ansi) {
-  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
-  if (size <= 0) return L"";
-  std::vector<wchar_t> wide(static_cast<size_t>(size));
-  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), size);
-  return wide.data();
+  const std::u16string units = SystemTextToUtf16(ansi);
+  return std::wstring(units.begin(), units.end());
 }
 
 bool IsFolder(const std::string& path) {
@@ -392,7 +377,7 @@ bool PickFile(const std::string& title, std::string& path) {
     return false;
   }
   std::string ansi;
-  if (!ToAnsi(name, ansi)) {
+  if (!StrictlyInCodePage(name, ansi)) {
     Tell("The file's name holds a character that this system's code page cannot hold, and the module reads its "
          "configuration in that code page, so it could never find the file. Rename the file or its folders "
          "with plain letters, then add it again.",
@@ -427,7 +412,7 @@ bool PickFolder(const std::string& title, const std::string& start, std::string&
     Tell("That is no folder on disk. Pick a folder of the file system.", MB_ICONWARNING);
     return false;
   }
-  if (!ToAnsi(name, picked)) {
+  if (!StrictlyInCodePage(name, picked)) {
     Tell("The folder's name holds a character that this system's code page cannot hold, and the module reads its "
          "configuration in that code page. Rename the folder with plain letters, then pick it again.",
          MB_ICONWARNING);
@@ -509,7 +494,7 @@ std::string FolderAboveModules() {
   const DWORD length = GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
   std::string program;
   if (length == 0 || length >= sizeof wide / sizeof wide[0]) return "";
-  if (!ToAnsi(wide, program)) {
+  if (!StrictlyInCodePage(wide, program)) {
     Tell("The name of the manager's folder holds a character that this system's code page cannot hold, and the "
          "module reads its configuration in that code page. Pick the simulator's folder; if it has such a name "
          "too, rename it with plain letters.",
