@@ -252,15 +252,14 @@ EditResult EditConfiguration(const EditRequest& request) {
     }
   }
   if (!removing) {
-    result.added.push_back(keyLine);
     if (found.section == kNone) {
       newLines = {std::string("[") + pass.section + "]", keyLine};
     } else if (replace == kNone) {
       newLines = {keyLine};
       insertAfter = found.lastKey;
     }
+    result.added = found.section == kNone ? newLines : std::vector<std::string>{keyLine};
   }
-  if (found.section == kNone && !removing) result.added.insert(result.added.begin(), newLines.front());
 
   // The new bytes: each line as it stood, line end included, but for the lines changed. Lines put
   // in after a last line without a line end come each after a line end of their own, so that the
@@ -304,18 +303,20 @@ EditResult EditConfiguration(const EditRequest& request) {
   }
   if (out != original || created) {
     // The file is replaced only where it still holds what was read, under the same identity.
+    bool changedMeanwhile = false;
     const auto unchanged = [&]() {
       std::string now;
       std::string why;
       const FileState stateNow = ReadWholeConfiguration(now, why);
       const NameFacts facts = LookUpName(kConfigFileName);
-      if (created) return stateNow == FileState::kMissing;
-      return stateNow == FileState::kRead && now == original && facts.volume == before.volume &&
-             facts.file == before.file && facts.modified == before.modified;
+      changedMeanwhile = created ? stateNow != FileState::kMissing
+                                 : stateNow != FileState::kRead || now != original || facts.volume != before.volume ||
+                                       facts.file != before.file || facts.modified != before.modified;
+      return !changedMeanwhile;
     };
     if (!ReplaceFileSafely(kConfigFileName, kEditTemporaryName, out, unchanged, problem)) {
       return Refused(std::string(kConfigFileName) + " was not changed: " + problem + ". " +
-                     (problem.find("another program") != std::string::npos
+                     (changedMeanwhile
                           ? "Run the command again to edit what it holds now."
                           : "Let this user write in the modules folder, or close the program that holds the file."),
                      position);
