@@ -230,8 +230,7 @@ class ManagerWindow : public testing::Test {
   }
 
   // Picks `folder` in the folder dialog that shows now, as a click in its tree of folders does
-  // (the dialog takes the folder's name in the manager's memory), and confirms it; with no folder,
-  // confirms the one the dialog opened on.
+  // (the dialog takes the folder's name in the manager's memory), and confirms it.
   void ChooseFolder(const std::string& folder) {
     HWND dialog = WaitFor([&] {
       HWND found = Find("");
@@ -241,7 +240,7 @@ class ManagerWindow : public testing::Test {
     ASSERT_NE(GetDlgItem(dialog, IDOK), nullptr) << "the folder dialog has no OK button";
     void* remote = VirtualAllocEx(process_.hProcess, nullptr, folder.size() + 1, MEM_COMMIT, PAGE_READWRITE);
     WriteProcessMemory(process_.hProcess, remote, folder.c_str(), folder.size() + 1, nullptr);
-    if (!folder.empty()) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
+    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
     Press(dialog, IDOK);
     WaitUntilClosed(dialog);
     VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
@@ -518,9 +517,9 @@ TEST_F(ManagerWindow, AddFileRefusesANameTheCodePageCannotHold) {
 TEST_F(ManagerWindow, AddFolderStoresTheChosenFolder) {
   const std::string config = Config();
   Select(IDC_STOP_LIST, 0);
-  // Confirmed at once, the dialog gives the folder it opened on, the simulator's own: refused.
+  // The simulator's folder itself, the one the dialog opens on, is refused.
   Press(main_, IDC_ADD_FOLDER);
-  ChooseFolder("");
+  ChooseFolder(sandbox_.root().string());
   const std::string refusal = Answer(IDOK);
   EXPECT_NE(refusal.find("is the simulator's folder itself, which the module must not rename"), std::string::npos)
       << refusal;
