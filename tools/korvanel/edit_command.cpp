@@ -31,12 +31,6 @@ With --json, one object on standard output (UTF-8):
   command: "add"|"set"|"remove", pass: "start"|"stop", section, folder, position|null, key|null,
   dry_run, changed, removed: [line, ...], added: [line, ...], message, status (the exit status).)";
 
-std::vector<std::string> PassWords() {
-  std::vector<std::string> words;
-  for (const Pass* pass : kPasses) words.push_back(pass->word);
-  return words;
-}
-
 }  // namespace
 
 EditCommands::EditCommands(CLI::App& app) {

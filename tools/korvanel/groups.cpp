@@ -48,6 +48,12 @@ const Pass* PassNamed(const std::string& word) {
   return nullptr;
 }
 
+std::vector<std::string> PassWords() {
+  std::vector<std::string> words;
+  for (const Pass* pass : kPasses) words.push_back(pass->word);
+  return words;
+}
+
 std::vector<std::string> NamesThatMatter(const PathsRead& paths) {
   std::vector<std::vector<std::string>> groups;
   for (const Pass* pass : kPasses) {

@@ -35,6 +35,8 @@ const char* RoleName(Role role);
 
 // The pass whose word is `word` ("start" or "stop"); null for any other word.
 const Pass* PassNamed(const std::string& word);
+// The words of every pass, for the command line.
+std::vector<std::string> PassWords();
 
 // Every name whose file a pass of either section may move: the names of every group, and the names
 // inside folders that groups rename.

@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "edit_command.h"
+#include "groups.h"
 #include "output.h"
 #include "pass_report.h"
 #include "pass.h"
@@ -105,12 +106,6 @@ std::string SimulatorFolder() {
   for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   if (name == "modules" && slash != std::string::npos) return slash == 0 ? "/" : program.substr(0, slash);
   return ".";
-}
-
-std::vector<std::string> PassWords() {
-  std::vector<std::string> words;
-  for (const Pass* pass : kPasses) words.push_back(pass->word);
-  return words;
 }
 
 }  // namespace
