@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../platform/linux/windows_1252.h"
+#include "interrupted/cut.h"
 #include "pass.h"
 #include "profile_lines.h"
 #include "run_program.h"
@@ -337,7 +338,7 @@ void SetCut(const std::string& step) {
 
 bool Cut(const ProgramResult& result) {
 #ifdef _WIN32
-  return result.status == 86;
+  return result.status == static_cast<int>(kCutExitCode);
 #else
   return result.killed;
 #endif

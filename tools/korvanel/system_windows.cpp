@@ -142,7 +142,8 @@ bool TerminalIsUtf8() { return false; }
 
 namespace {
 
-// The exit code of a process that the tests' cut ended, as cut_pass uses it.
+// The exit code of a process that the tests' cut ended, the one of cut_pass
+// (tests/interrupted/cut.h), which the tests look for.
 constexpr UINT kCutExitCode = 86;
 
 // The tests' cut (see system.h): the process dies right after write step `step`.
