@@ -1,7 +1,7 @@
 #include "pass_cost.h"
 
 #include "platform_api.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 PassCostFiles::PassCostFiles() {
   std::string config;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pass.h"
+#include "pass_record.h"
 #include "sandbox.h"
 
 // A sandbox, made the current folder, whose configuration lists five groups in each section, with

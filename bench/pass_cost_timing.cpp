@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pass_cost.h"
-#include "passes.h"
+#include "routines.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "name_identity.h"
-#include "pass.h"
+#include "pass_record.h"
 
 enum class RenameOutcome {
   kRenamed,

@@ -2,7 +2,7 @@
 // never written afterwards; both lie in initialized writable data, where the simulator expects them.
 #include "records.h"
 
-#include "passes.h"
+#include "routines.h"
 
 extern "C" {
 

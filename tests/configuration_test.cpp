@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "passes.h"
-#include "pass.h"
+#include "pass_record.h"
+#include "routines.h"
 #include "sandbox.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 namespace {
 

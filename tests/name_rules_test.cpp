@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "passes.h"
 #include "platform_api.h"
+#include "routines.h"
 #include "sandbox.h"
-#include "variant_path.h"
+#include "variant_list.h"
 #include "windows_1252.h"
 
 namespace {

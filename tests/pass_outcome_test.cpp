@@ -8,7 +8,7 @@
 
 #include "name_model.h"
 #include "outcome_tables.h"
-#include "passes.h"
+#include "routines.h"
 #include "sandbox.h"
 
 namespace {

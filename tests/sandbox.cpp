@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "variant_path.h"
+#include "variant_list.h"
 
 namespace fs = std::filesystem;
 

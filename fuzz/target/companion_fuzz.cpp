@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "check.h"
-#include "pass.h"
+#include "pass_record.h"
 #include "pass_report.h"
 #include "render.h"
 #include "scratch.h"

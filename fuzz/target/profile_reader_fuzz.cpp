@@ -22,10 +22,10 @@
 #include <memory>
 #include <string>
 
-#include "pass.h"
+#include "pass_record.h"
 #include "platform_api.h"
 #include "scratch.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 namespace {
 

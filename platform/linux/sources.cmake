@@ -2,5 +2,4 @@
 # compiles them.
 set(KORVANEL_PLATFORM_LINUX_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/profile_reader.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/move_file.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/wine_names.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/move_file.cpp)

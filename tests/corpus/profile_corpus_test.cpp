@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "pass_record.h"
 #include "platform_api.h"
-#include "pass.h"
 #include "sandbox.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 namespace fs = std::filesystem;
 

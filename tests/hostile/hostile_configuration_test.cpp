@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "passes.h"
 #include "platform_api.h"
+#include "routines.h"
 #include "sandbox.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 namespace {
 

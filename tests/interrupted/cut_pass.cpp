@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "cut.h"
-#include "pass.h"
+#include "pass_record.h"
+#include "pass_words.h"
 #include "platform_api.h"
 
 #ifndef _WIN32
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
                "the K-th rename call, as a simulator that is killed in the middle of a pass."};
   std::string word;
   std::vector<std::string> words;
-  for (const Pass* pass : kPasses) words.push_back(pass->word);
+  for (const Pass* pass : kPasses) words.push_back(WordsOf(*pass).word);
   app.add_option("--pass", word, "The pass to run: start or stop")->required()->check(CLI::IsMember(words));
   app.add_option("--cut-after", cutAfter, "Die right after this many rename calls; 0 runs the pass to its end")
       ->capture_default_str();
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   }
 
   for (const Pass* pass : kPasses) {
-    if (word == pass->word) pass->routine();
+    if (word == WordsOf(*pass).word) pass->routine();
   }
   if (cutAfter != 0) {
     std::fprintf(stderr, "cut_pass: the pass made only %u renames, so no cut came after rename %u\n", renames,

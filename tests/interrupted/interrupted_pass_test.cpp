@@ -12,6 +12,7 @@
 #include "cut.h"
 #include "name_model.h"
 #include "outcome_tables.h"
+#include "pass_words.h"
 #include "run_program.h"
 #include "sandbox.h"
 
@@ -31,14 +32,14 @@ enum class Ending { kRanToTheEnd, kCut, kOther };
 // Runs cut_pass in the current folder, and tells how its process ended.
 Ending RunPassProcess(const Pass& pass, unsigned cutAfter) {
   const ProgramResult result =
-      RunProgram(KORVANEL_CUT_PASS, {"--pass", pass.word, "--cut-after", std::to_string(cutAfter)});
+      RunProgram(KORVANEL_CUT_PASS, {"--pass", WordsOf(pass).word, "--cut-after", std::to_string(cutAfter)});
   if (result.status == 0) return Ending::kRanToTheEnd;
 #ifdef _WIN32
   if (result.status == static_cast<int>(kCutExitCode)) return Ending::kCut;
 #else
   if (result.killed) return Ending::kCut;
 #endif
-  ADD_FAILURE() << "cut_pass --pass " << pass.word << " --cut-after " << cutAfter << " ended with status "
+  ADD_FAILURE() << "cut_pass --pass " << WordsOf(pass).word << " --cut-after " << cutAfter << " ended with status "
                 << result.status << ": " << result.err;
   return Ending::kOther;
 }

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/linux/windows_1252.h"
 #include "interrupted/cut.h"
-#include "pass.h"
+#include "pass_record.h"
 #include "profile_lines.h"
 #include "run_program.h"
 #include "sandbox.h"
-#include "variant_path.h"
+#include "variant_list.h"
+#include "windows_1252.h"
 #ifdef KORVANEL_WITH_COMPANION
 #include "system.h"
 #endif

@@ -12,6 +12,7 @@
 
 #include "name_model.h"
 #include "outcome_tables.h"
+#include "pass_words.h"
 #include "run_program.h"
 #include "sandbox.h"
 
@@ -259,7 +260,7 @@ TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
         if (other != &table.pass) config += std::string("[") + other->section + "]\r\nDynamicScenery1=untouched\r\n";
       }
 
-      const json ran = PlanAndRun(table.pass.word, config, files);
+      const json ran = PlanAndRun(WordsOf(table.pass).word, config, files);
       const auto after = ran["files after"].get<std::map<std::string, std::string>>();
       for (size_t row = first; row < end; ++row) {
         SCOPED_TRACE(std::string(table.pass.section) + " " + table.rows[row].before + " -> " + table.rows[row].after);

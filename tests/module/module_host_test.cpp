@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "outcome_tables.h"
+#include "pass_words.h"
 #include "run_program.h"
 #include "sandbox.h"
 
@@ -44,7 +45,7 @@ TEST(ModuleHost, RunsThePassesAsTheTablesSay) {
       sandbox.Write("untouched3", "w");
       sandbox.WriteConfig(config);
 
-      const ProgramResult result = RunHost({std::string("--") + table.pass.word + "-only"});
+      const ProgramResult result = RunHost({std::string("--") + WordsOf(table.pass).word + "-only"});
       ASSERT_EQ(result.status, 0) << result.err;
       const auto files = sandbox.Files();
       for (size_t row = first; row < end; ++row) {

@@ -11,9 +11,10 @@
 #include "name_model.h"
 #include "name_problem.h"
 #include "pass_report.h"
+#include "pass_words.h"
 #include "platform_api.h"
 #include "profile_lines.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ class Checker {
       std::string sections;
       for (const Pass* pass : kPasses) {
         sections += std::string(sections.empty() ? "" : " or ") + "[" + pass->section + "] (switched at each " +
-                    pass->word + ")";
+                    WordsOf(*pass).word + ")";
       }
       Add(Level::kNote, FindingCode::kNothingListed, {}, 0,
           "No file is listed yet, so the module switches nothing. To add one, run korvanel add start PATH (or "
@@ -299,13 +300,13 @@ class Checker {
     std::vector<std::string> moves;
     for (const SectionReport& section : report_.sections) {
       const PositionReport& first = section.positions.front();
-      passes.push_back(std::string("at each ") + section.pass->word + " it " + section.pass->verb + " " +
+      passes.push_back(std::string("at each ") + WordsOf(*section.pass).word + " it " + WordsOf(*section.pass).verb + " " +
                        Listed(Variants(first)) + " five times");
       for (const std::string& name : Existing(first)) {
         if (std::find(existing.begin(), existing.end(), name) == existing.end()) existing.push_back(name);
       }
       const std::string move = Moves(section.plan, NamesOf(first));
-      moves.push_back(std::string("The next ") + section.pass->word + " " + move + ".");
+      moves.push_back(std::string("The next ") + WordsOf(*section.pass).word + " " + move + ".");
     }
     const std::string config = std::string(kConfigFileName);
     std::string message;
@@ -365,7 +366,7 @@ class Checker {
       const std::string listed = ListedElsewhere(place, holding.name);
       Add(Level::kWarning, FindingCode::kStuck, {place}, 0,
           Quoted(holding.name) + " stands beside every variant name, so no rename can be made for this group: "
-              "nothing moves at any " + pass.word + " until " + Quoted(holding.name) + " is cleared. " +
+              "nothing moves at any " + WordsOf(pass).word + " until " + Quoted(holding.name) + " is cleared. " +
               (listed.empty() ? "Look at what it holds, then move it out of the way or delete it."
                               : "It is a name of the group of " + listed + " too, so do not delete it: list the "
                                 "two groups under names that do not meet."));
@@ -373,7 +374,7 @@ class Checker {
       position.verdict = Verdict::kInterrupted;
       Add(Level::kWarning, FindingCode::kInterrupted, {place}, 0,
           Quoted(holding.name) + " was left by a pass that was cut off (did the simulator stop in the middle of "
-              "one?). Nothing is lost: the next " + pass.word + " " + Moves(section.plan, NamesOf(position)) + ".");
+              "one?). Nothing is lost: the next " + WordsOf(pass).word + " " + Moves(section.plan, NamesOf(position)) + ".");
     } else if (present == 0) {
       position.verdict = Verdict::kNoFiles;
       // Where the system itself cannot reach the name (under Wine: a drive that leads nowhere, a
@@ -465,7 +466,7 @@ class Checker {
     std::string message;
     if (state == KeyState::kMissing) {
       message += std::string("Not set, so the module reads ") + (one ? "it" : "each") + " as the path " +
-                 Quoted(kDefaultPath) + " and at each " + section.pass->word + " " + section.pass->verb + " " +
+                 Quoted(kDefaultPath) + " and at each " + WordsOf(*section.pass).word + " " + WordsOf(*section.pass).verb + " " +
                  Listed(Variants(*example)) + " in the simulator's folder" + (one ? "" : ", once for each") + ". ";
     } else {
       std::vector<std::string> bare;
@@ -479,7 +480,7 @@ class Checker {
       message += "None of those files exists, so nothing happens.";
     } else {
       message += Listed(existing) + (existing.size() == 1 ? " exists" : " exist") + ": the next " +
-                 section.pass->word + " " + Moves(section.plan, NamesOf(*example)) + ". " +
+                 WordsOf(*section.pass).word + " " + Moves(section.plan, NamesOf(*example)) + ". " +
                  (state == KeyState::kMissing ? "Set the keys, or move those files away."
                                               : "Give the keys a path, or delete their lines.");
     }
@@ -571,7 +572,7 @@ class Checker {
       const std::string times = places.size() == 2 ? "twice" : std::to_string(places.size()) + " times";
       Add(Level::kWarning, FindingCode::kDuplicatePath, places, 0,
           "These keys name the same path " + Quoted(positions[i].path) + ", so each " +
-              section.pass->word + " acts on it " + times +
+              WordsOf(*section.pass).word + " acts on it " + times +
               (EndsAsItBegan(*section.pass, positions[i], places.size()) ? ", which leaves it as it was" : "") +
               ". Keep one of them.");
     }
@@ -584,14 +585,14 @@ class Checker {
       for (const PositionReport& a : report_.sections[one].positions) {
         if (a.keyState != KeyState::kSet || !a.actedOn) continue;
         std::vector<Place> places{{report_.sections[one].pass, a.position}};
-        std::vector<std::string> acts{std::string("the ") + report_.sections[one].pass->word + " " +
-                                      report_.sections[one].pass->verb + " " + Listed(Variants(a))};
+        std::vector<std::string> acts{std::string("the ") + WordsOf(*report_.sections[one].pass).word + " " +
+                                      WordsOf(*report_.sections[one].pass).verb + " " + Listed(Variants(a))};
         for (size_t other = one + 1; other < report_.sections.size(); ++other) {
           for (const PositionReport& b : report_.sections[other].positions) {
             if (b.keyState != KeyState::kSet || !SameName(a.path, b.path)) continue;
             places.push_back({report_.sections[other].pass, b.position});
-            acts.push_back(std::string("the ") + report_.sections[other].pass->word + " " +
-                           report_.sections[other].pass->verb + " " + Listed(Variants(b)));
+            acts.push_back(std::string("the ") + WordsOf(*report_.sections[other].pass).word + " " +
+                           WordsOf(*report_.sections[other].pass).verb + " " + Listed(Variants(b)));
             break;
           }
         }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pass.h"
+#include "pass_record.h"
 #include "pass_report.h"
 #include "system.h"
 

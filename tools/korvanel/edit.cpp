@@ -5,9 +5,10 @@
 
 #include "check.h"
 #include "name_identity.h"
+#include "pass_words.h"
 #include "profile_lines.h"
 #include "system.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 const char kEditTemporaryName[] = "modules\\Korvanel.ini.new";
 
@@ -218,7 +219,7 @@ EditResult EditConfiguration(const EditRequest& request) {
     }
     if (position == 0) {
       return Refused(std::string("All five positions of [") + pass.section + "] are set. Replace one with `korvanel "
-                     "set " + pass.word + " N PATH`, or free one with `korvanel remove " + pass.word + " N`.");
+                     "set " + WordsOf(pass).word + " N PATH`, or free one with `korvanel remove " + WordsOf(pass).word + " N`.");
     }
   }
   if (!removing) keyLine = KeyLine(PositionKey(position), request.path);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "pass.h"
+#include "pass_record.h"
 
 enum class EditAction { kAdd, kSet, kRemove };
 

@@ -3,9 +3,10 @@
 #include "edit.h"
 #include "groups.h"
 #include "output.h"
-#include "pass.h"
+#include "pass_record.h"
+#include "pass_words.h"
 #include "system.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ EditCommands::EditCommands(CLI::App& app) {
   for (CLI::App* command : commands()) {
     command->add_option("pass", pass_, "start ([PathSwap2]) or stop ([PathSwap3])")
         ->required()
-        ->check(CLI::IsMember(PassWords()));
+        ->check(CLI::IsMember(PassWordList()));
     if (command != add_) command->add_option("N", position_, "The position, 1 to 5")->required()->check(CLI::Range(1, 5));
     if (command != remove_) command->add_option("PATH", path_, "The file's path, relative to the simulator's folder")->required();
     command->add_flag("--dry-run", dryRun_, "Show the lines that would change; write nothing");
@@ -69,7 +70,7 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
   if (json) {
     Json report;
     report["command"] = name;
-    report["pass"] = pass.word;
+    report["pass"] = WordsOf(pass).word;
     report["section"] = pass.section;
     report["folder"] = JsonNative(CurrentFolder());
     report["position"] = result.position == 0 ? Json() : Json(result.position);

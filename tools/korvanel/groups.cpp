@@ -41,19 +41,6 @@ const char* RoleName(Role role) {
   return kNames[role];
 }
 
-const Pass* PassNamed(const std::string& word) {
-  for (const Pass* pass : kPasses) {
-    if (word == pass->word) return pass;
-  }
-  return nullptr;
-}
-
-std::vector<std::string> PassWords() {
-  std::vector<std::string> words;
-  for (const Pass* pass : kPasses) words.push_back(pass->word);
-  return words;
-}
-
 std::vector<std::string> NamesThatMatter(const PathsRead& paths) {
   std::vector<std::vector<std::string>> groups;
   for (const Pass* pass : kPasses) {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "name_model.h"
-#include "pass.h"
+#include "pass_record.h"
+#include "pass_words.h"
 
 // The paths of every position of both passes, read once through the module's own ReadVariantPath,
 // for everything that one look at the configuration shows: a long file is then read ten times, as
@@ -33,10 +34,6 @@ std::vector<PositionNames> ReadPositions(const Pass& pass, const PathsRead& path
 // "active", "second", "third" or "holding".
 const char* RoleName(Role role);
 
-// The pass whose word is `word` ("start" or "stop"); null for any other word.
-const Pass* PassNamed(const std::string& word);
-// The words of every pass, for the command line.
-std::vector<std::string> PassWords();
 
 // Every name whose file a pass of either section may move: the names of every group, and the names
 // inside folders that groups rename.

@@ -9,8 +9,9 @@
 #include "edit_command.h"
 #include "groups.h"
 #include "output.h"
+#include "pass_record.h"
 #include "pass_report.h"
-#include "pass.h"
+#include "pass_words.h"
 #include "render.h"
 #include "system.h"
 
@@ -88,9 +89,9 @@ std::string CodeLines(const char* heading) {
 std::string PassLines() {
   std::string lines = "\n";
   for (const Pass* pass : kPasses) {
-    const std::string word = pass->word;
+    const std::string word = WordsOf(*pass).word;
     lines += word + std::string(7 - word.size(), ' ') + "[" + pass->section + "], run when the simulator " + word +
-             "s:\n       " + pass->description + ".\n";
+             "s:\n       " + WordsOf(*pass).description + ".\n";
   }
   return lines;
 }
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   // `korvanel check -C FOLDER` are the same.
   for (CLI::App* command : {&app, check, plan, run}) AddCommonOptions(*command, options);
   for (CLI::App* command : {plan, run}) {
-    command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember(PassWords()));
+    command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember(PassWordList()));
     command->footer(PassLines() + kPassHelp);
   }
   // add, set and remove: editing the configuration (edit_command.cpp).

@@ -7,7 +7,7 @@
 
 #include "groups.h"
 #include "name_model.h"
-#include "pass.h"
+#include "pass_record.h"
 
 struct ModelledRename {
   unsigned position;

@@ -5,7 +5,8 @@
 
 #include "groups.h"
 #include "output.h"
-#include "variant_path.h"
+#include "pass_words.h"
+#include "variant_list.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
   for (const SectionReport& section : report.sections) {
     out << '\n'
         << Paint(std::string("[") + section.pass->section + "]", Colour::kHeading, colour) << ", read at each "
-        << section.pass->word << ": " << section.pass->description << '\n';
+        << WordsOf(*section.pass).word << ": " << WordsOf(*section.pass).description << '\n';
     Table table;
     table.Add({{"Key"}, {"Verdict"}, {"Role"}, {"Name"}, {"Size", Colour::kPlain, true}, {"Modified"}});
     for (const PositionReport& position : section.positions) {
@@ -219,7 +220,7 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out) {
     }
     sections.push_back({
         {"section", section.pass->section},
-        {"pass", section.pass->word},
+        {"pass", WordsOf(*section.pass).word},
         {"positions", positions},
     });
   }
@@ -253,13 +254,13 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out) {
 
 void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour) {
   const Pass& record = *report.pass;
-  const std::string pass = record.word;
+  const std::string pass = WordsOf(record).word;
   out << Paint((report.ran ? "Ran the " + pass + " now" : "Plan of the next " + pass) + ": [" + record.section +
                    "] of " + kConfigFileName,
                Colour::kHeading, colour)
       << '\n'
       << "Simulator folder: " << PrintableNative(folder) << '\n'
-      << "At each " << pass << ", " << record.description << "."
+      << "At each " << pass << ", " << WordsOf(record).description << "."
       << (report.ran ? "" : " Nothing is changed on disk.") << "\n\n";
 
   Table renames;
@@ -371,7 +372,7 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
   PrintJson(
       Json{
           {"command", report.ran ? "run" : "plan"},
-          {"pass", pass.word},
+          {"pass", WordsOf(pass).word},
           {"section", pass.section},
           {"folder", JsonNative(folder)},
           {"positions", positions},

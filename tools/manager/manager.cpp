@@ -16,12 +16,13 @@
 #include "check.h"
 #include "edit.h"
 #include "groups.h"
-#include "pass.h"
+#include "pass_record.h"
 #include "pass_report.h"
+#include "pass_words.h"
 #include "render.h"
 #include "resource.h"
 #include "system.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ const PassControls& ControlsOf(const Pass& pass) {
 int ListId(const Pass& pass) { return ControlsOf(pass).list; }
 
 // "At each start" or "At each stop", the lists' own names.
-std::string ListName(const Pass& pass) { return std::string("At each ") + pass.word; }
+std::string ListName(const Pass& pass) { return std::string("At each ") + WordsOf(pass).word; }
 
 // Text with line ends as an edit control shows them.
 std::string WindowsLines(const std::string& text) {
@@ -304,9 +305,9 @@ std::string PassText(const PassReport& report) {
 void Preview(const Pass& pass) {
   if (!EnterSimulatorFolder()) return;
   const PassReport plan = PlanPass(pass, PathsRead());
-  ShowText({"Preview next " + std::string(pass.word) + " - " + kTitle,
-            "What the module does at the next " + std::string(pass.word) + " of the simulator ([" + pass.section +
-                "]: " + pass.description + "). Nothing is changed.",
+  ShowText({"Preview next " + std::string(WordsOf(pass).word) + " - " + kTitle,
+            "What the module does at the next " + std::string(WordsOf(pass).word) + " of the simulator ([" + pass.section +
+                "]: " + WordsOf(pass).description + "). Nothing is changed.",
             PassText(plan), "Close", nullptr});
 }
 
@@ -314,7 +315,7 @@ void Preview(const Pass& pass) {
 void RunNow(const Pass& pass) {
   if (!EnterSimulatorFolder()) return;
   const PassReport plan = PlanPass(pass, PathsRead());
-  const std::string word = pass.word;
+  const std::string word = WordsOf(pass).word;
   if (!ShowText({"Run " + word + " now - " + kTitle,
                  "Run the " + word + " pass now, as the simulator does at each " + word +
                      "? These renames are made on disk, and the next " + word + " of the simulator switches the "
@@ -562,7 +563,7 @@ void InitMain(HWND dialog) {
   // Each list's label says when the module reads it and what it does, in the pass records' words.
   for (const PassControls& controls : kControls) {
     const Pass& pass = *controls.pass;
-    const std::string label = std::string(controls.labelStart) + " ([" + pass.section + "]): " + pass.description;
+    const std::string label = std::string(controls.labelStart) + " ([" + pass.section + "]): " + WordsOf(pass).description;
     SetDlgItemTextA(dialog, controls.label, label.c_str());
     SetColumns(GetDlgItem(dialog, controls.list));
   }

@@ -1,6 +1,6 @@
-#include "pass.h"
+#include "pass_record.h"
 
-#include "passes.h"
+#include "routines.h"
 
 namespace {
 
@@ -19,14 +19,8 @@ const RenameStep kStopSteps[] = {
 
 }  // namespace
 
-const Pass kStartPass = {
-    "PathSwap2", "start", "every file trades places with its second variant", "exchanges",
-    kStartSteps, sizeof kStartSteps / sizeof kStartSteps[0], 2, PathSwap2Pass,
-};
-const Pass kStopPass = {
-    "PathSwap3", "stop", "every file rotates: third to active, active to second, second to third",
-    "rotates", kStopSteps, sizeof kStopSteps / sizeof kStopSteps[0], 3, PathSwap3Pass,
-};
+const Pass kStartPass = {"PathSwap2", kStartSteps, sizeof kStartSteps / sizeof kStartSteps[0], 2, PathSwap2Pass};
+const Pass kStopPass = {"PathSwap3", kStopSteps, sizeof kStopSteps / sizeof kStopSteps[0], 3, PathSwap3Pass};
 const Pass* const kPasses[2] = {&kStartPass, &kStopPass};
 
 char RoleSuffix(Role role) {

@@ -1,6 +1,6 @@
-#include "passes.h"
+#include "routines.h"
 
-#include "pass.h"
+#include "pass_record.h"
 #include "platform_api.h"
 
 namespace {

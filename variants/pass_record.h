@@ -5,10 +5,11 @@
 // became of the one before. A position is finished before the next is read; nothing is carried over.
 // The module runs these tables against the disk; the companion and the tests run the very same
 // tables against a model of which names exist, and ask the record everything else about a pass.
+// The words for people about each pass live with the tools (tools/pass_words.h), keyed by record.
 #pragma once
 
 #include "routine.h"
-#include "variant_path.h"
+#include "variant_list.h"
 
 // The role a name plays in one group of variants; each is the path with one character appended at
 // its very end.
@@ -30,9 +31,6 @@ struct RenameStep {
 
 struct Pass {
   const char* section;      // the configuration section it reads
-  const char* word;         // when the host runs it, "start" or "stop": the companion's word for it
-  const char* description;  // what it does to each group, in a few words for people
-  const char* verb;         // what it does to one group in a word: "exchanges" or "rotates"
   const RenameStep* steps;  // the one description of its rename sequence
   unsigned stepCount;
   unsigned variantCount;    // the names a file moves through, the active one included; so many runs

@@ -1,4 +1,4 @@
-#include "variant_path.h"
+#include "variant_list.h"
 
 #include "platform_api.h"
 
