@@ -7,6 +7,8 @@
 #include "windows_1252.h"
 #endif
 
+#include "utf8.h"
+
 namespace {
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1a; }
@@ -178,71 +180,44 @@ void ProfileLineReader::Utf16Unit(unsigned unit, std::size_t start, std::size_t 
 }
 
 void ProfileLineReader::DrainUtf8(bool atEnd) {
-  // A sequence's first byte waits until the bytes it takes have come, or the file has ended: where
-  // the file ends within it, the rest of the file is one '?'.
+  // A sequence waits until all the bytes its first byte calls for have come, or the file has ended.
   std::size_t used = 0;
   while (used < ahead_.size() && !stopped_) {
-    const auto byte = static_cast<unsigned char>(ahead_[used]);
-    const unsigned length = byte >= 0xC2 && byte < 0xE0 ? 1 : byte >= 0xE0 && byte < 0xF0 ? 2
-                            : byte >= 0xF0 && byte < 0xF5                                  ? 3
-                                                                                           : 0;
-    const std::size_t left = ahead_.size() - used - 1;
-    const bool opens = wanted_ == 0 || (byte & 0xC0) != 0x80;
-    if (!atEnd && opens && length > 0 && left < length) break;
-    Utf8Byte(byte, aheadAt_ + used, left);
-    ++used;
+    const std::size_t left = ahead_.size() - used;
+    if (!atEnd && left < utf8::SequenceLength(static_cast<unsigned char>(ahead_[used]))) break;
+    used += Utf8Sequence(ahead_.data() + used, left, aheadAt_ + used);
   }
   ahead_.erase(0, used);
   aheadAt_ += used;
 }
 
-void ProfileLineReader::Utf8Byte(unsigned char byte, std::size_t at, std::size_t left) {
-  if (utf8Ended_) return;
-  if (wanted_ > 0) {
-    if ((byte & 0xC0) == 0x80) {
-      const bool wrongSecond = taken_ == 0 && ((lead_ == 0xE0 && byte < 0xA0) || (lead_ == 0xED && byte > 0x9F) ||
-                                               (lead_ == 0xF0 && byte < 0x90) || (lead_ == 0xF4 && byte > 0x8F));
-      if (wrongSecond) {
-        wanted_ = 0;
-        Character('?', true, leadAt_, at + 1);
-        return;
-      }
-      code_ = (code_ << 6) | (byte & 0x3Fu);
-      if (++taken_ < wanted_) return;
-      wanted_ = 0;
-      // A letter beyond 16 bits is two UTF-16 units, each a '?'.
-      if (code_ >= 0x10000) {
-        Character('?', true, leadAt_, at + 1);
-        Character('?', true, leadAt_, at + 1);
-        return;
-      }
-      Utf16Unit(code_, leadAt_, at + 1);
-      return;
-    }
-    wanted_ = 0;
-    Character('?', true, leadAt_, at);
+std::size_t ProfileLineReader::Utf8Sequence(const char* bytes, std::size_t left, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const unsigned wanted = utf8::SequenceLength(lead);
+  if (left < wanted) {
+    // The file ends before the sequence would: the rest of it is one '?'.
+    Character('?', true, at, at + left);
+    return left;
   }
-  if (byte < 0x80) {
-    Character(byte, false, at, at + 1);
-    return;
+  const utf8::Decoded decoded = utf8::Decode(bytes, left);
+  if (!decoded.wellFormed) {
+    // A wrong second byte is taken into the '?'; a byte that is no continuation byte is not.
+    const bool wrongSecond =
+        decoded.length == 1 && wanted > 1 && utf8::IsContinuation(static_cast<unsigned char>(bytes[1]));
+    const std::size_t taken = wrongSecond ? 2 : decoded.length;
+    Character('?', true, at, at + taken);
+    return taken;
   }
-  const unsigned length = byte >= 0xC2 && byte < 0xE0 ? 1 : byte >= 0xE0 && byte < 0xF0 ? 2
-                          : byte >= 0xF0 && byte < 0xF5                                  ? 3
-                                                                                         : 0;
-  if (length == 0) {
-    Character('?', true, at, at + 1);
-    return;
+  if (decoded.length == 1) {
+    Character(lead, false, at, at + 1);
+  } else if (decoded.value >= 0x10000) {
+    // A letter beyond 16 bits is two UTF-16 units, each a '?'.
+    Character('?', true, at, at + decoded.length);
+    Character('?', true, at, at + decoded.length);
+  } else {
+    Utf16Unit(decoded.value, at, at + decoded.length);
   }
-  if (left < length) {
-    utf8Ended_ = true;
-    Character('?', true, at, at + 1 + left);
-    return;
-  }
-  lead_ = byte;
-  leadAt_ = at;
-  wanted_ = length;
-  taken_ = 0;
-  code_ = byte & (length == 1 ? 0x1Fu : length == 2 ? 0x0Fu : 0x07u);
+  return decoded.length;
 }
 
 void ProfileLineReader::Character(unsigned char byte, bool standIn, std::size_t start, std::size_t stop) {
@@ -282,12 +257,7 @@ bool ProfileLineReader::EndLine() {
 bool ProfileLineReader::Finish() {
   if (!started_ && !Start()) return false;
   if (stopped_) return false;
-  if (encoding_ == ProfileEncoding::kUtf8Mark) {
-    DrainUtf8(true);
-    // A sequence still open (the file grew while it was read) is a '?'.
-    if (wanted_ > 0 && !utf8Ended_) Character('?', true, leadAt_, offset_);
-    wanted_ = 0;
-  }
+  if (encoding_ == ProfileEncoding::kUtf8Mark) DrainUtf8(true);
   // An odd last byte of a UTF-16 file is no character, but it stands in the last line's bytes.
   if (afterCr_) {
     afterCr_ = false;

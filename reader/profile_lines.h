@@ -81,7 +81,9 @@ class ProfileLineReader {
   void Byte(unsigned char byte);
   // Decodes the bytes of a UTF-8 file held back so far; `atEnd` once no more will come.
   void DrainUtf8(bool atEnd);
-  void Utf8Byte(unsigned char byte, std::size_t at, std::size_t left);
+  // Hands over the sequence at `bytes`, `left` bytes before the file's end and at `at` in the file,
+  // as Wine's decoder makes it; returns the bytes it took.
+  std::size_t Utf8Sequence(const char* bytes, std::size_t left, std::size_t at);
   // Hands over UTF-16 unit `unit` as its byte in the code page.
   void Utf16Unit(unsigned unit, std::size_t start, std::size_t stop);
   // One character of the text, from `start` to `stop` in the file; `standIn` as in ProfileLine.
@@ -97,12 +99,6 @@ class ProfileLineReader {
   bool havePending_ = false;
   std::string ahead_;          // bytes of a UTF-8 file not yet decoded, from `aheadAt_` on
   std::size_t aheadAt_ = 0;
-  unsigned char lead_ = 0;     // of the UTF-8 sequence open, if any
-  unsigned wanted_ = 0;        // continuation bytes it takes; 0 when none is open
-  unsigned taken_ = 0;
-  unsigned code_ = 0;
-  std::size_t leadAt_ = 0;
-  bool utf8Ended_ = false;     // the file ends within the last sequence: the rest is one '?'
 
   bool afterCr_ = false;  // a CR ended the line, and an LF may follow
   bool stopped_ = false;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "utf8.h"
+
 namespace windows1252 {
 
 // The letters of bytes 0x80 to 0x9F. The five that Windows-1252 leaves unused (0x81, 0x8D, 0x8F,
@@ -19,31 +21,16 @@ constexpr unsigned kHighLetters[32] = {
 inline unsigned Letter(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? kHighLetters[byte - 0x80] : byte; }
 
 // Writes the UTF-8 spelling of `byte` to `out`; returns its length, 1 to 3.
-inline unsigned ToUtf8(unsigned char byte, char* out) {
-  const unsigned letter = Letter(byte);
-  if (letter < 0x80) {
-    out[0] = static_cast<char>(letter);
-    return 1;
-  }
-  if (letter < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (letter >> 6));
-    out[1] = static_cast<char>(0x80 | (letter & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (letter >> 12));
-  out[1] = static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (letter & 0x3F));
-  return 3;
-}
+inline unsigned ToUtf8(unsigned char byte, char* out) { return utf8::Encode(Letter(byte), out); }
 
 // Text of Windows-1252 in its UTF-8 spelling.
 inline std::string TextToUtf8(const std::string& text) {
-  std::string utf8;
+  std::string spelling;
   for (const char c : text) {
-    char bytes[3];
-    utf8.append(bytes, ToUtf8(static_cast<unsigned char>(c), bytes));
+    char bytes[4];
+    spelling.append(bytes, ToUtf8(static_cast<unsigned char>(c), bytes));
   }
-  return utf8;
+  return spelling;
 }
 
 // Letters that Windows-1252 lacks but WideCharToMultiByte gives a byte for all the same, its "best

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "utf8.h"
 #include "windows_1252.h"
 
 namespace {
@@ -215,29 +216,14 @@ Problem CheckParts(const char* path, unsigned from, char (&detail)[8]) {
   return Problem::kNone;
 }
 
-// The next letter of the UTF-8 text at `text`, in upper case as Wine compares names: ASCII and the
-// letters of Windows-1252 (and ƒ's capital Ƒ). A byte that starts no letter stands for itself,
-// beyond every letter. Moves `text` past it.
-unsigned NextFoldedLetter(const unsigned char*& text) {
-  const unsigned char lead = *text++;
-  unsigned letter = lead;
-  unsigned more = 0;
-  if (lead >= 0xC2 && lead < 0xE0) {
-    letter = lead & 0x1F;
-    more = 1;
-  } else if (lead >= 0xE0 && lead < 0xF0) {
-    letter = lead & 0x0F;
-    more = 2;
-  } else if (lead >= 0xF0 && lead < 0xF5) {
-    letter = lead & 0x07;
-    more = 3;
-  } else if (lead >= 0x80) {
-    return 0x110000 + lead;
-  }
-  for (unsigned i = 0; i < more; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0x110000 + lead;
-  }
-  for (unsigned i = 0; i < more; ++i) letter = (letter << 6) | (*text++ & 0x3F);
+// The next letter of the UTF-8 text from `text` to `end`, in upper case as Wine compares names:
+// ASCII and the letters of Windows-1252 (and ƒ's capital Ƒ). A byte that starts no well-formed
+// character stands for itself, beyond every letter. Moves `text` past it.
+unsigned NextFoldedLetter(const char*& text, const char* end) {
+  const utf8::Decoded decoded = utf8::Decode(text, static_cast<std::size_t>(end - text));
+  if (!decoded.wellFormed) return 0x110000 + static_cast<unsigned char>(*text++);
+  text += decoded.length;
+  const unsigned letter = decoded.value;
   if ((letter >= 'a' && letter <= 'z') || (letter >= 0xE0 && letter <= 0xFE && letter != 0xF7)) return letter - 0x20;
   switch (letter) {
     case 0xFF: return 0x178;   // ÿ Ÿ
@@ -250,13 +236,12 @@ unsigned NextFoldedLetter(const unsigned char*& text) {
 }
 
 bool SameLetters(const char* a, const char* b, unsigned bLength) {
-  const auto* x = reinterpret_cast<const unsigned char*>(a);
-  const auto* y = reinterpret_cast<const unsigned char*>(b);
-  const auto* yEnd = y + bLength;
-  while (*x != '\0' && y < yEnd) {
-    if (NextFoldedLetter(x) != NextFoldedLetter(y)) return false;
+  const char* aEnd = a + strlen(a);
+  const char* bEnd = b + bLength;
+  while (a < aEnd && b < bEnd) {
+    if (NextFoldedLetter(a, aEnd) != NextFoldedLetter(b, bEnd)) return false;
   }
-  return *x == '\0' && y == yEnd;
+  return a == aEnd && b == bEnd;
 }
 
 // Looks in folder `folder` for a name that differs from `part` (of `length` bytes) in letter case
@@ -355,7 +340,7 @@ WindowsName Resolve(const char* name, char (&out)[kUnixPathSize], Resolution& re
   char text[kUnixPathSize];
   unsigned length = 0;
   for (const char* c = rest; *c != '\0'; ++c) {
-    char bytes[3] = {'/'};
+    char bytes[4] = {'/'};
     const unsigned count = *c == '\\' ? 1 : windows1252::ToUtf8(static_cast<unsigned char>(*c), bytes);
     if (length + count >= sizeof text) return fail(Problem::kTooLong);
     memcpy(text + length, bytes, count);
@@ -452,19 +437,14 @@ bool ExplainWindowsName(const char* name, char* out, unsigned size) {
 }
 
 void FoldLetterCase(const char* name, char (&out)[kUnixPathSize]) {
-  const auto* text = reinterpret_cast<const unsigned char*>(name);
+  const char* end = name + strlen(name);
   unsigned length = 0;
-  while (*text != '\0' && length + 4 < kUnixPathSize) {
-    const unsigned letter = NextFoldedLetter(text);
+  while (name < end && length + 4 < kUnixPathSize) {
+    const unsigned letter = NextFoldedLetter(name, end);
     if (letter >= 0x110000) {
       out[length++] = static_cast<char>(letter - 0x110000);
-    } else if (letter < 0x80) {
-      out[length++] = static_cast<char>(letter);
     } else {
-      const unsigned count = letter < 0x800 ? 2 : letter < 0x10000 ? 3 : 4;
-      static const unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-      out[length++] = static_cast<char>(kLead[count] | (letter >> (6 * (count - 1))));
-      for (unsigned i = 1; i < count; ++i) out[length++] = static_cast<char>(0x80 | ((letter >> (6 * (count - 1 - i))) & 0x3F));
+      length += utf8::Encode(letter, out + length);
     }
   }
   out[length] = '\0';

@@ -289,6 +289,8 @@ TEST(Edit, RefusalsChangeNothing) {
       {"read-only", {"set", "stop", "2", "x"}, 1, "read-only", true},
       // Ā (typed in UTF-8) has no byte in Windows-1252, nor in any ANSI code page Wine gives here.
       {"a letter the code page lacks", {"set", "stop", "1", "\xC4\x80.bgl"}, 1, "code page cannot hold", false, true},
+      // An overlong spelling of "A" is no UTF-8, so it names no letter at all.
+      {"an overlong form", {"set", "stop", "1", "\xE0\x81\x81.bgl"}, 1, "code page cannot hold", false, true},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

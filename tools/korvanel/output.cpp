@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "system.h"
+#include "utf8.h"
 
 namespace {
 
@@ -14,64 +15,30 @@ std::string Hex(unsigned char c) {
   return text;
 }
 
-// The length of the well-formed UTF-8 character that starts at `text[at]`, 1 to 4 bytes, with its
-// value; 0 when there is none there: a stray continuation byte, a lead byte C0, C1 or F5 to FF, a
-// missing continuation byte, an overlong form, a surrogate U+D800 to U+DFFF or a value above U+10FFFF.
-size_t Utf8Character(const std::string& text, size_t at, std::uint32_t& value) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  value = lead;
-  if (lead < 0x80) return 1;
-  // The lead byte gives the length and the first bits; each length has a smallest value, below
-  // which the character would have fitted in fewer bytes (an overlong form).
-  size_t length = 0;
-  std::uint32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1Fu;
-    smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0Fu;
-    smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07u;
-    smallest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    value = value << 6 | (byte(at + i) & 0x3Fu);
-  }
-  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return length;
-}
-
 // A backslash that would read as the start of \xNN.
 bool LooksLikeEscape(const std::string& text, size_t at) {
   const auto hex = [&](size_t i) { return std::isxdigit(static_cast<unsigned char>(text[i])) != 0; };
   return text[at] == '\\' && text.size() - at >= 4 && text[at + 1] == 'x' && hex(at + 2) && hex(at + 3);
 }
 
-// `text` shown as output.h tells: in UTF-8 when `utf8`, else in a code page where every byte
+// `text` shown as output.h tells: in UTF-8 when `isUtf8`, else in a code page where every byte
 // is a character; with control characters as \xNN too when `escapeControls`.
-std::string Shown(const std::string& text, bool utf8, bool escapeControls) {
+std::string Shown(const std::string& text, bool isUtf8, bool escapeControls) {
   std::string shown;
   for (size_t at = 0; at < text.size();) {
-    std::uint32_t value = static_cast<unsigned char>(text[at]);
-    const size_t length = utf8 ? Utf8Character(text, at, value) : 1;
+    // In UTF-8, a byte that is no part of a well-formed character is shown as \xNN.
+    utf8::Decoded character{1, static_cast<unsigned char>(text[at]), true};
+    if (isUtf8) character = utf8::Decode(text.data() + at, text.size() - at);
+    const unsigned value = character.value;
     // U+0080 to U+009F are controls in UTF-8 only; in a code page those bytes are characters.
     const bool control =
-        escapeControls && (value < 0x20 || value == 0x7F || (utf8 && value >= 0x80 && value <= 0x9F));
-    if (length == 0 || control || LooksLikeEscape(text, at)) {
+        escapeControls && (value < 0x20 || value == 0x7F || (isUtf8 && value >= 0x80 && value <= 0x9F));
+    if (!character.wellFormed || control || LooksLikeEscape(text, at)) {
       shown += Hex(static_cast<unsigned char>(text[at]));
       ++at;
     } else {
-      shown.append(text, at, length);
-      at += length;
+      shown.append(text, at, character.length);
+      at += character.length;
     }
   }
   return shown;
@@ -81,7 +48,7 @@ std::string Shown(const std::string& text, bool utf8, bool escapeControls) {
 size_t Width(const std::string& text) {
   if (!TerminalIsUtf8()) return text.size();
   size_t width = 0;
-  for (char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (size_t at = 0; at < text.size(); at += utf8::Decode(text.data() + at, text.size() - at).length) ++width;
   return width;
 }
 

@@ -9,6 +9,7 @@
 
 #include "name_problem.h"
 #include "system.h"
+#include "utf8.h"
 #include "windows_1252.h"
 #include "wine_names.h"
 
@@ -214,22 +215,16 @@ std::u16string SystemTextToUtf16(const std::string& text) {
 
 bool ArgumentInSystemText(const std::string& argument, std::string& text) {
   text.clear();
-  for (size_t i = 0; i < argument.size();) {
-    const auto lead = static_cast<unsigned char>(argument[i]);
-    const unsigned length = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2 : 3;
-    if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4)) return false;
-    unsigned code = length == 0 ? lead : lead & (length == 1 ? 0x1Fu : length == 2 ? 0x0Fu : 0x07u);
-    for (unsigned k = 1; k <= length; ++k) {
-      if (i + k >= argument.size()) return false;
-      const auto next = static_cast<unsigned char>(argument[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    i += 1 + length;
+  for (size_t at = 0; at < argument.size();) {
+    const utf8::Decoded character = utf8::Decode(argument.data() + at, argument.size() - at);
     unsigned char byte = 0;
-    // Only a letter that Windows-1252 holds itself is taken: a best fit would name another file.
-    if (code > 0xFFFF || (code >= 0xD800 && code < 0xE000) || !windows1252::FromUtf16(code, byte)) return false;
+    // Only a letter that Windows-1252 holds itself is taken: a best fit would name another file,
+    // and a letter beyond 16 bits has no byte at all.
+    if (!character.wellFormed || character.value > 0xFFFF || !windows1252::FromUtf16(character.value, byte)) {
+      return false;
+    }
     text += static_cast<char>(byte);
+    at += character.length;
   }
   return true;
 }
