@@ -14,12 +14,12 @@
 //   UTF-16 where "＝" is no "=" and "　" no blank: it is no blank, line end, "=", "[", "]" or quote,
 //   and a name that holds one matches no wanted name. An odd last byte of a UTF-16 file is no
 //   character;
-// - bytes of a UTF-8 file that are no UTF-8 become '?' as in Wine's decoder: a byte above 7F that
-//   starts no sequence is one; a sequence that a byte C2-DF, E0-EF or F0-F4 starts (2, 3 or 4 bytes
-//   long) is one where a byte of it is no continuation byte (80-BF, and for its second byte A0-BF
-//   after E0, 80-9F after ED, 90-BF after F0, 80-8F after F4; a wrong second byte is taken into the
-//   '?', a byte that is no continuation is not); and where the file ends before such a sequence
-//   would, everything from its first byte on is one '?';
+// - bytes of a UTF-8 file that are no well-formed UTF-8 (text/utf8.h says which are) become '?' as
+//   in Wine's decoder: a byte that starts no character is one; a lead byte with the continuation
+//   bytes that fit it is one where the next byte does not fit, and that byte is taken into the
+//   '?' where it is the second and a continuation byte of the wrong range (80-9F after E0, say),
+//   else read afresh; and where the file ends before a sequence would, everything from its first
+//   byte on is one '?';
 // - a line ends at CR, LF or CR LF;
 // - blanks (space, tab, vertical tab, form feed and ^Z, as in old DOS files) around names and values
 //   are dropped, inner ones kept;
