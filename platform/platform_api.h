@@ -15,12 +15,14 @@ typedef uint32_t DWORD;
 typedef int BOOL;
 
 // Copies the value of `key` in `section` of the INI file `fileName` into `buffer`, cut to
-// `size` - 1 bytes and terminated; copies `defaultValue` (less trailing blanks) instead when the
+// `size` - 1 bytes and terminated; copies `defaultValue` (less trailing spaces) instead when the
 // file, the section or the key is missing. Returns the number of bytes copied, terminator excluded.
+// Which line holds the value, and what the value is, the reader's rules say (reader/profile_lines.h).
 extern "C" DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                           char* buffer, DWORD size, const char* fileName);
 
 // Renames a file or folder. Fails, changing nothing, when either name is empty, when
-// `existingName` does not exist or when `newName` already does: it never replaces anything.
+// `existingName` does not exist or when `newName` names another file that does: it never replaces
+// anything.
 extern "C" BOOL MoveFileA(const char* existingName, const char* newName);
 #endif

@@ -1,12 +1,9 @@
-// GetPrivateProfileStringA for systems without one, following the rules of the Windows reader,
-// which profile_lines.h describes and implements for this reader and the companion alike. The file
-// is read in fixed chunks and its lines taken as they stream past, so the look-up stops at the end
-// of the wanted section, and a line of any length costs only its own length. The file is named as
-// Wine names it (wine_names.h): a device of Windows, a missing drive or a forbidden character gives
-// the default. Only named look-ups are served: a null section or key gives an
-// empty result. The value is cut to the buffer's size less one and terminated; the default (less
-// trailing spaces) is copied instead when the file, the section or the key is missing, or the key
-// is a line without "=".
+// GetPrivateProfileStringA for systems without one (platform_api.h says what it gives), reading the
+// file through the reader's rules (profile_lines.h), which this reader and the companion share. The
+// file is read in fixed chunks and its lines taken as they stream past, so the look-up stops at the
+// end of the wanted section, and a line of any length costs only its own length. The file is named
+// as Wine names it (wine_names.h): a device of Windows, a missing drive or a forbidden character
+// gives the default. Only named look-ups are served: a null section or key gives an empty result.
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>

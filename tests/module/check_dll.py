@@ -1,8 +1,12 @@
 #!/usr/bin/python3
-"""Checks the structure of the built Korvanel.dll against what the simulator and Windows XP need.
+"""Checks the structure of the built Korvanel.dll against what the simulator and Windows XP need,
+and its size against the size that docs/module.md states.
 
 Usage: check_dll.py KORVANEL_DLL
 """
+import os
+import pathlib
+import re
 import struct
 import sys
 import unittest
@@ -112,6 +116,14 @@ class KorvanelDll(unittest.TestCase):
                         self.assertIn(text.encode("utf-16-le"), data, "resource 1 names the module")
         # Fixed values of the module, not the project's version.
         self.assertEqual(versions, {1: ("0.9.0.0", "0.9.0.0", VFT_DLL), 101: ("1.0.0.1", "1.0.0.1", VFT_DLL)})
+
+    def test_is_as_large_as_the_docs_say(self):
+        document = pathlib.Path(__file__).resolve().parents[2] / "docs" / "module.md"
+        stated = re.search(r"`Korvanel\.dll` is ([0-9,]+) bytes", document.read_text())
+        self.assertIsNotNone(stated, "%s states the size as `Korvanel.dll` is N bytes" % document)
+        size = os.path.getsize(DLL_PATH)
+        self.assertEqual(int(stated.group(1).replace(",", "")), size,
+                         f"{document} states another size than the {size:,} bytes built; write the built one there")
 
 
 if __name__ == "__main__":
