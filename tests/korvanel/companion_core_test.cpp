@@ -84,7 +84,7 @@ TEST(NextFlight, IsWhatTheNextStartLeavesUnderEachActiveName) {
   ASSERT_EQ(start.size(), 3u);  // a.bgl, gone.bgl, and "1" for the three keys not set
   EXPECT_EQ(start[0].from, "a.bgl2");
   EXPECT_EQ(start[0].facts.size, 14u);
-  EXPECT_EQ(ShownActiveFile(start[0]), "second variant: 14 bytes, " + LocalTime(start[0].facts.modified));
+  EXPECT_EQ(ShownActiveFile(start[0]), "second: 14 bytes, " + LocalTime(start[0].facts.modified));
   EXPECT_EQ(ShownActiveFile(start[1]), "nothing");
   EXPECT_EQ(FileOfPosition(start, 5), &start[2]);
 

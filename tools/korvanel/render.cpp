@@ -125,10 +125,9 @@ std::string Plural(unsigned count, const char* one, const char* many) {
 
 std::string ShownActiveFile(const ActiveFile& file) {
   if (!file.exists) return "nothing";
-  static const char* const kWho[kRoleCount] = {"active", "second variant", "third variant", "holding name"};
   std::string who = ShownName(file.from);
   for (const auto& [role, name] : file.group.names) {
-    if (SameName(name, file.from)) who = kWho[role];
+    if (SameName(name, file.from)) who = RoleName(role);
   }
   return who + ": " + (file.facts.folder ? "folder" : std::to_string(file.facts.size) + (file.facts.size == 1 ? " byte" : " bytes")) +
          ", " + LocalTime(file.facts.modified);

@@ -26,7 +26,7 @@ std::string Plural(unsigned count, const char* one, const char* many);
 // when `colour`.
 std::string CheckSummary(const CheckReport& report, bool colour);
 
-// What stands under a group's active name, by the name it stands under before the pass and, as
-// `check` shows files, its size and date: "second variant: 25 bytes, 2024-03-01 10:00", or
-// "nothing".
+// What stands under a group's active name, as `check` shows a file: by the role of the name it
+// stands under before the pass (or that name, where it is none of the group's), its size and its
+// date: "second: 25 bytes, 2024-03-01 10:00"; or "nothing".
 std::string ShownActiveFile(const ActiveFile& file);
