@@ -149,12 +149,18 @@ struct Column {
 };
 const std::vector<Column> kListColumns = {
     {"Position", 34}, {"Path", 0}, {"Names that exist", 48}, {"Verdict", 42}, {"Next flight", 122}};
-const std::vector<Column> kLeadColumns = {{"Key", 70}, {"Active name", 0}, {"Holds", 120}};
+const std::vector<Column> kLeadColumns = {{"Key", 84}, {"Active name", 0}, {"Holds", 120}};
 
+// Dialog units across, and down, in pixels of the dialog's font.
 int DialogUnits(HWND dialog, int units) {
   RECT rect{0, 0, units, 0};
   MapDialogRect(dialog, &rect);
   return rect.right;
+}
+int DialogLines(HWND dialog, int units) {
+  RECT rect{0, 0, 0, units};
+  MapDialogRect(dialog, &rect);
+  return rect.bottom;
 }
 
 void SetColumns(HWND list, const std::vector<Column>& columns) {
@@ -299,7 +305,7 @@ void LayOutTextDialog(HWND dialog) {
   RECT units{7, 14, 80, 18};  // margin, button height, button width, intro height
   MapDialogRect(dialog, &units);
   const int margin = units.left, buttonHeight = units.top, buttonWidth = units.right, intro = units.bottom;
-  const int label = DialogUnits(dialog, 9) * 13 / 8;
+  const int label = DialogLines(dialog, 9);
   const int width = client.right - 2 * margin;
   const int buttonTop = client.bottom - margin - buttonHeight;
   const HWND lead = GetDlgItem(dialog, IDC_LEAD);
@@ -648,7 +654,7 @@ RECT firstSize;               // the client area as the dialog laid it out
 
 // The least room the lists and the findings take, in dialog units: a list shows its header and two
 // rows, the findings three lines; the left side is never narrower than kLeastLeft.
-constexpr int kLeastList = 40, kLeastFindings = 28, kLeastLeft = 250;
+constexpr int kLeastList = 40, kLeastFindings = 28, kLeastLeft = 200;
 
 // The status line's height for its text at `width`: every line of it, wrapped as it shows.
 int StatusHeight(int width) {
@@ -717,9 +723,7 @@ SIZE LeastClient() {
   }
   const int buttonSide = firstSize.right - buttons.front().place.left;
   const int left = DialogUnits(window, kLeastLeft);
-  RECT least{0, 0, 0, kLeastList};
-  MapDialogRect(window, &least);
-  const int lists = 2 * least.bottom + DialogUnits(window, kLeastFindings) * 13 / 8;
+  const int lists = 2 * DialogLines(window, kLeastList) + DialogLines(window, kLeastFindings);
   const int side = margin + 3 * (label + gap / 2) + 3 * gap + lists + StatusHeight(left - 2 * margin) + margin;
   return {left + buttonSide, std::max(lowest + gap + closeHeight, side)};
 }
