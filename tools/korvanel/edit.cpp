@@ -173,8 +173,9 @@ EditResult EditConfiguration(const EditRequest& request) {
   }
 
   if (!HoldsModulesFolder()) {
-    return Refused("There is no modules folder in " + Quoted(CurrentFolder()) + ". Is this the simulator's folder? If not, "
-                   + Advice().otherFolder + "; the modules folder is not made here.");
+    return Refused("There is no modules folder in " + Quoted(CurrentFolder()) +
+                   ". Is this the simulator's folder? If not, " + Advice().otherFolder +
+                   "; the modules folder is not made here.");
   }
   std::string bytes;
   std::string problem;
