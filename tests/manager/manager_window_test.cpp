@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -55,6 +58,48 @@ std::string ClassOf(HWND window) {
   char name[64] = "";
   GetClassNameA(window, name, sizeof name);
   return name;
+}
+
+// A window's place on the screen, or within `parent`'s client area.
+RECT PlaceOf(HWND window, HWND parent = nullptr) {
+  RECT place;
+  GetWindowRect(window, &place);
+  if (parent != nullptr) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// With KORVANEL_SCREENSHOTS set to a folder, the screen as it is now goes there as NAME.bmp, for
+// a person to look at; else nothing.
+void Screenshot(const std::string& name) {
+  const char* folder = std::getenv("KORVANEL_SCREENSHOTS");
+  if (folder == nullptr) return;
+  Sleep(300);  // the windows paint
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  const DWORD size = static_cast<DWORD>((width * 3 + 3) / 4 * 4 * height);
+  BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                        sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  if (FILE* out = std::fopen((std::string(folder) + "\\" + name + ".bmp").c_str(), "wb")) {
+    std::fwrite(&file, sizeof file, 1, out);
+    std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+    std::fwrite(bits, size, 1, out);
+    std::fclose(out);
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
 }
 
 // Presses a button as a click does; posted, because the click may open a dialog that waits for us.
@@ -162,9 +207,11 @@ class ManagerWindow : public testing::Test {
 
   void WaitUntilClosed(HWND dialog) { WaitFor([&] { return IsWindow(dialog) ? nullptr : main_; }); }
 
-  // Every cell of a list, row by row, read through memory of the manager's own.
-  Rows ListRows(int id) {
-    HWND list = GetDlgItem(main_, id);
+  // Every cell of a list of the main window, row by row, its first `columns` columns.
+  Rows ListRows(int id, int columns = 4) { return RowsOf(GetDlgItem(main_, id), columns); }
+
+  // The same of any list of the manager's, read through memory of the manager's own.
+  Rows RowsOf(HWND list, int columns) {
     const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     constexpr size_t kText = 1024;
     char* remote = static_cast<char*>(
@@ -172,7 +219,7 @@ class ManagerWindow : public testing::Test {
     Rows rows;
     for (int row = 0; row < count; ++row) {
       rows.emplace_back();
-      for (int column = 0; column < 4; ++column) {
+      for (int column = 0; column < columns; ++column) {
         LVITEMA item{};
         item.iSubItem = column;
         item.pszText = remote + sizeof item;
@@ -188,14 +235,14 @@ class ManagerWindow : public testing::Test {
     return rows;
   }
 
-  // One row of a list; none while the list is being filled.
-  std::vector<std::string> Row(int id, size_t row) {
-    const Rows rows = ListRows(id);
+  // One row of a list, its first `columns` cells; none while the list is being filled.
+  std::vector<std::string> Row(int id, size_t row, int columns = 4) {
+    const Rows rows = ListRows(id, columns);
     return row < rows.size() ? rows[row] : std::vector<std::string>{};
   }
 
   std::string Cell(int id, size_t row, size_t column) {
-    const std::vector<std::string> cells = Row(id, row);
+    const std::vector<std::string> cells = Row(id, row, static_cast<int>(column) + 1);
     return column < cells.size() ? cells[column] : "";
   }
 
@@ -209,6 +256,22 @@ class ManagerWindow : public testing::Test {
     WriteProcessMemory(process_.hProcess, remote, &item, sizeof item, nullptr);
     SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
     VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+  }
+
+  // Clicks a row of a list of the main window, as the mouse does.
+  void Click(int id, int row) {
+    HWND list = GetDlgItem(main_, id);
+    RECT* remote = static_cast<RECT*>(VirtualAllocEx(process_.hProcess, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE));
+    RECT place{LVIR_LABEL, 0, 0, 0};
+    WriteProcessMemory(process_.hProcess, remote, &place, sizeof place, nullptr);
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(process_.hProcess, remote, &place, sizeof place, nullptr);
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+    const LPARAM at = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    const int selected = row;
+    WaitFor([&] { return SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == selected ? list : nullptr; });
   }
 
   // Fills in the file dialog titled `title` with `name` and presses its Open button.
@@ -277,7 +340,7 @@ TEST_F(ManagerWindow, OpensOnTheFolderAboveModulesAndShowsBothListsAsCheckSeesTh
   EXPECT_EQ(stop[4], (std::vector<std::string>{"5", notSet[0], notSet[1], notSet[2]}));
   const std::string findings = TextOf(GetDlgItem(main_, IDC_FINDINGS));
   EXPECT_EQ(findings.substr(0, findings.find('\n')), "Nothing needs attention, 2 notes.");
-  EXPECT_NE(findings.find("Note: [PathSwap2] DynamicScenery3, DynamicScenery4, DynamicScenery5: Not set, so the"),
+  EXPECT_NE(findings.find("Note: [PathSwap2] DynamicScenery3, DynamicScenery4 and DynamicScenery5: Not set, so the"),
             std::string::npos)
       << findings;
   EXPECT_NE(findings.find("Note: [PathSwap3] DynamicScenery3"), std::string::npos) << findings;
@@ -534,8 +597,8 @@ TEST_F(ManagerWindow, AddFolderStoresTheChosenFolder) {
   EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 2, 1); }, shown), shown);
 }
 
-// Change... and Remove act on the selected position, and say so where none is selected; Remove
-// asks first, and No changes nothing.
+// Change... and Remove act on the selected position, and say so where none is selected; both ask
+// first, naming the list, the position and the path, and No changes nothing.
 TEST_F(ManagerWindow, ChangeAndRemoveActOnTheSelectedPosition) {
   const std::string config = Config();
   for (int button : {IDC_CHANGE, IDC_REMOVE}) {
@@ -548,6 +611,11 @@ TEST_F(ManagerWindow, ChangeAndRemoveActOnTheSelectedPosition) {
   Select(IDC_STOP_LIST, 1);
   Press(main_, IDC_CHANGE);
   ChooseFile("Change position 2 of At each stop", (sandbox_.root() / apron).string());
+  std::string text = Answer(IDYES);
+  EXPECT_NE(text.find("Change position 2 of \"At each stop\" from \"Addon Scenery\\Traffic\\scenery\\ships.bgl\" to \"" +
+                      apron + "\"?"),
+            std::string::npos)
+      << text;
   const std::string changed = Without(config, ships, "DynamicScenery2=" + apron);
   EXPECT_EQ(Settled([&] { return Config(); }, changed), changed);
   EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 1, 1); }, apron), apron);
@@ -555,8 +623,8 @@ TEST_F(ManagerWindow, ChangeAndRemoveActOnTheSelectedPosition) {
   EXPECT_NE(TextOf(GetDlgItem(main_, IDC_FINDINGS)).find("Needs attention: "), std::string::npos);
 
   Press(main_, IDC_REMOVE);
-  std::string text = Answer(IDNO);
-  EXPECT_NE(text.find("Remove position 2 from \"At each stop\"?"), std::string::npos) << text;
+  text = Answer(IDNO);
+  EXPECT_NE(text.find("Remove position 2 of \"At each stop\", \"" + apron + "\"?"), std::string::npos) << text;
   EXPECT_EQ(Config(), changed);
   Press(main_, IDC_REMOVE);
   Answer(IDYES);
@@ -564,6 +632,280 @@ TEST_F(ManagerWindow, ChangeAndRemoveActOnTheSelectedPosition) {
   EXPECT_EQ(Settled([&] { return Config(); }, removed), removed);
   const std::vector<std::string> notSet{"2", "(not set: reads as \"1\")", "none", "not set"};
   EXPECT_EQ(Settled([&] { return Row(IDC_STOP_LIST, 1); }, notSet), notSet);
+}
+
+// The edit buttons act on the list whose row was clicked last, through every refresh of the lists
+// (F5, or the window activated again): the refresh selects rows again in both, and chooses none.
+TEST_F(ManagerWindow, EditButtonsActOnTheListClickedLastThroughAnyRefresh) {
+  const std::string config = Config();
+  const std::string apron = "Addon Scenery\\Airfield\\scenery\\apron.bgl";
+  const std::string harbour = "Addon Scenery\\Harbour\\scenery\\harbour.bgl";
+  const std::vector<std::function<void()>> refreshes = {
+      [&] { PostMessageA(GetDlgItem(main_, IDC_START_LIST), WM_KEYDOWN, VK_F5, 0); },
+      [&] { PostMessageA(main_, WM_ACTIVATE, WA_ACTIVE, 0); },
+  };
+
+  Click(IDC_STOP_LIST, 0);
+  Click(IDC_START_LIST, 1);
+  refreshes[0]();
+  Press(main_, IDC_REMOVE);
+  std::string question = Answer(IDYES);
+  EXPECT_NE(question.find("Remove position 2 of \"At each start\", \"" + apron + "\"?"), std::string::npos) << question;
+  const std::string removed = Without(config, "DynamicScenery2=" + apron);
+  EXPECT_EQ(Settled([&] { return Config(); }, removed), removed);
+
+  Click(IDC_STOP_LIST, 1);
+  Click(IDC_START_LIST, 0);
+  refreshes[1]();
+  Press(main_, IDC_CHANGE);
+  ChooseFile("Change position 1 of At each start", (sandbox_.root() / apron).string());
+  question = Answer(IDYES);
+  EXPECT_NE(question.find("Change position 1 of \"At each start\" from \"" + harbour + "\" to \"" + apron + "\"?"),
+            std::string::npos)
+      << question;
+  const std::string changed = Without(removed, "DynamicScenery1=" + harbour, "DynamicScenery1=" + apron);
+  EXPECT_EQ(Settled([&] { return Config(); }, changed), changed);
+}
+
+// An edit of a line that another program changed since the window showed it is refused, and the
+// lists are read again: korvanel.exe sets the position while Remove asks, or a plain write changes
+// the file while Change's file dialog is open.
+TEST_F(ManagerWindow, AnEditOfALineChangedMeanwhileIsRefused) {
+  const std::string harbour = "Addon Scenery\\Harbour\\scenery\\harbour.bgl";
+  const std::string ships = "Addon Scenery\\Traffic\\scenery\\ships.bgl";
+  Click(IDC_START_LIST, 0);
+  Press(main_, IDC_REMOVE);
+  std::string text;
+  HWND box = WaitForMessageBox(text);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(text.find("Remove position 1 of \"At each start\", \"" + harbour + "\"?"), std::string::npos) << text;
+  Companion({"set", "start", "1", ships});
+  const std::string other = Config();
+  ASSERT_NE(other.find("DynamicScenery1=" + ships), std::string::npos) << other;
+  Press(box, IDYES);
+  WaitUntilClosed(box);
+  std::string refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("[PathSwap2] DynamicScenery1 reads \"" + ships + "\" now, not \"" + harbour + "\" as shown: "
+                         "another program changed modules\\Korvanel.ini meanwhile"),
+            std::string::npos)
+      << refusal;
+  EXPECT_NE(refusal.find("The lists now show what it holds"), std::string::npos) << refusal;
+  EXPECT_EQ(Config(), other);
+  EXPECT_EQ(Cell(IDC_START_LIST, 0, 1), ships);
+
+  Click(IDC_START_LIST, 1);
+  Press(main_, IDC_CHANGE);
+  HWND dialog = WaitForDialog("Change position 2 of At each start");
+  ASSERT_NE(dialog, nullptr);
+  const std::string written = Without(other, "DynamicScenery2=Addon Scenery\\Airfield\\scenery\\apron.bgl",
+                                      "DynamicScenery2=elsewhere.bgl");
+  sandbox_.WriteConfig(written);
+  ChooseFile("Change position 2 of At each start", (sandbox_.root() / harbour).string());
+  Answer(IDYES);
+  refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("reads \"elsewhere.bgl\" now"), std::string::npos) << refusal;
+  EXPECT_EQ(Config(), written);
+  EXPECT_EQ(Cell(IDC_START_LIST, 1, 1), "elsewhere.bgl");
+}
+
+// The window's advice names its own buttons, not the console's commands.
+TEST_F(ManagerWindow, ItsAdviceNamesItsOwnButtons) {
+  sandbox_.WriteConfig("[PathSwap2]\r\n[PathSwap3]\r\n");
+  Press(main_, IDC_REFRESH);
+  const auto findings = [&] { return TextOf(GetDlgItem(main_, IDC_FINDINGS)); };
+  const std::string advice = "To add one, use \"Add file...\" or \"Add folder...\", or write DynamicScenery1=PATH";
+  Settled([&] { return findings().find(advice) != std::string::npos; }, true);
+  EXPECT_NE(findings().find(advice), std::string::npos) << findings();
+  EXPECT_EQ(findings().find("korvanel"), std::string::npos) << findings();
+
+  std::string full = "[PathSwap2]\r\n";
+  for (int position = 1; position <= 5; ++position) full += "DynamicScenery" + std::to_string(position) + "=a.bgl\r\n";
+  sandbox_.WriteConfig(full);
+  sandbox_.Write("Addon Scenery/b.bgl", "b");
+  Press(main_, IDC_ADD_FILE);
+  ChooseFile("Add a file to At each start", (sandbox_.root() / "Addon Scenery" / "b.bgl").string());
+  const std::string refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("All five positions of [PathSwap2] are set. Select one in its list and use \"Change...\" to "
+                         "replace it, or \"Remove\" to free it."),
+            std::string::npos)
+      << refusal;
+}
+
+// A time as the window shows it, in this system's local time.
+std::string LocalTimeOf(std::time_t time) {
+  char text[32] = "";
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&time));
+  return text;
+}
+
+// Sets a file's time of last writing.
+void SetWritten(const fs::path& file, std::time_t time) {
+  const HANDLE handle = CreateFileW(file.wstring().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << file;
+  const ULONGLONG ticks = (static_cast<ULONGLONG>(time) + 11644473600ULL) * 10000000ULL;
+  const FILETIME written{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  SetFileTime(handle, nullptr, nullptr, &written);
+  CloseHandle(handle);
+}
+
+// Each list tells which file each group's active name holds in the next flight, by its size and
+// date; the previews and the run lead with the same, group by group, before their steps.
+TEST_F(ManagerWindow, ShowsTheFileOfTheNextFlightForEachGroup) {
+  const fs::path scenery = sandbox_.root() / "Addon Scenery";
+  const std::time_t time = 1700000000;  // 2023-11-14 22:13 UTC
+  for (const char* name : {"Harbour/scenery/harbour.bgl2", "Seasons/texture/trees.bmp", "Seasons/texture/trees.bmp3"}) {
+    SetWritten(scenery / name, time);
+  }
+  const auto size = [&](const char* name) { return std::to_string(fs::file_size(scenery / name)) + " bytes, "; };
+  const std::string date = LocalTimeOf(time);
+  const std::string second = "second: " + size("Harbour/scenery/harbour.bgl2") + date;
+  Press(main_, IDC_REFRESH);
+  EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 4); }, second), second);
+  EXPECT_EQ(Cell(IDC_START_LIST, 4, 4), "nothing");
+  // The next start leaves the stop groups alone: their own active files fly.
+  EXPECT_EQ(Cell(IDC_STOP_LIST, 0, 4), "active: " + size("Seasons/texture/trees.bmp") + date);
+
+  const std::string harbour = "Addon Scenery\\Harbour\\scenery\\harbour.bgl";
+  const std::string trees = "Addon Scenery\\Seasons\\texture\\trees.bmp";
+  const struct {
+    int button;
+    const char* title;
+    const char* lead;
+    std::vector<std::string> first;
+  } dialogs[] = {
+      {IDC_PREVIEW_START, "Preview next start", "In the next flight, each group's active name holds",
+       {"DynamicScenery1", harbour, second}},
+      {IDC_PREVIEW_STOP, "Preview next stop", "After the next stop, each group's active name holds",
+       {"DynamicScenery1", trees, "third: " + size("Seasons/texture/trees.bmp3") + date}},
+      {IDC_RUN_START, "Run start now", "In the next flight, each group's active name holds",
+       {"DynamicScenery1", harbour, second}},
+  };
+  for (const auto& test : dialogs) {
+    SCOPED_TRACE(test.title);
+    Press(main_, test.button);
+    HWND dialog = WaitForDialog(test.title);
+    ASSERT_NE(dialog, nullptr);
+    Screenshot(std::string("dialog ") + test.title);
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_LEAD_LABEL)).rfind(test.lead, 0), 0u);
+    const Rows lead = RowsOf(GetDlgItem(dialog, IDC_LEAD), 3);
+    ASSERT_EQ(lead.size(), 3u);  // two groups, and "1" for the three keys not set
+    EXPECT_EQ(lead[0], test.first);
+    EXPECT_EQ(lead[2][0], "DynamicScenery3, 4, 5");
+    // The steps follow below the lead, as `korvanel plan` shows them.
+    EXPECT_NE(TextOf(GetDlgItem(dialog, IDC_TEXT)).find("Plan of the next"), std::string::npos);
+    EXPECT_LT(PlaceOf(GetDlgItem(dialog, IDC_LEAD)).bottom, PlaceOf(GetDlgItem(dialog, IDC_TEXT)).top);
+    Press(dialog, IDOK);
+    WaitUntilClosed(dialog);
+  }
+  // After the run, the active name holds the file that stood under its second variant.
+  HWND result = WaitForDialog("Result of start");
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(result, IDC_LEAD_LABEL)), "Each group's active name now holds:");
+  EXPECT_EQ(RowsOf(GetDlgItem(result, IDC_LEAD), 3).at(0), (std::vector<std::string>{"DynamicScenery1", harbour, second}));
+  Press(result, IDOK);
+  WaitUntilClosed(result);
+}
+
+// The window's controls that a person sees, and each one's place in it.
+std::vector<std::pair<HWND, RECT>> Controls(HWND window) {
+  std::vector<std::pair<HWND, RECT>> controls;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsWindowVisible(child)) controls.emplace_back(child, PlaceOf(child, window));
+  }
+  return controls;
+}
+
+// Every control lies inside the window's client area and clear of every other.
+void ExpectLaidOutClear(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  const auto controls = Controls(window);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const RECT& place = controls[i].second;
+    EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.right <= client.right && place.bottom <= client.bottom)
+        << TextOf(controls[i].first) << " lies outside the window";
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      EXPECT_FALSE(Overlap(place, controls[j].second))
+          << "\"" << TextOf(controls[i].first) << "\" and \"" << TextOf(controls[j].first) << "\" overlap";
+    }
+  }
+}
+
+// Whether the last line of the status line shows whole.
+void ExpectStatusWhole(HWND window) {
+  HWND status = GetDlgItem(window, IDC_STATUS);
+  const int lines = static_cast<int>(SendMessageA(status, EM_GETLINECOUNT, 0, 0));
+  ASSERT_GE(lines, 2) << "a status line this long wraps";
+  const auto top = [&](int line) {
+    const LRESULT first = SendMessageA(status, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    return static_cast<int>(HIWORD(SendMessageA(status, EM_POSFROMCHAR, static_cast<WPARAM>(first), 0)));
+  };
+  const int lineHeight = top(1) - top(0);
+  RECT client;
+  GetClientRect(status, &client);
+  EXPECT_EQ(SendMessageA(status, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_LE(top(lines - 1) + lineHeight, client.bottom) << TextOf(status);
+}
+
+// At its smallest size, the main window still shows every control whole and clear of the others,
+// the status line with all its lines, even after an edit has put a long message there.
+TEST_F(ManagerWindow, AtItsSmallestSizeNothingOverlaps) {
+  const RECT first = PlaceOf(main_);
+  SetWindowPos(main_, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+  const RECT least = PlaceOf(main_);
+  EXPECT_LT(least.right - least.left, (first.right - first.left) * 3 / 4);
+  EXPECT_LT(least.bottom - least.top, first.bottom - first.top);
+  ExpectLaidOutClear(main_);
+
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl", "hangar");
+  Press(main_, IDC_ADD_FILE);
+  ChooseFile("Add a file to At each start",
+             (sandbox_.root() / "Addon Scenery" / "Airfield" / "scenery" / "hangar.bgl").string());
+  Settled([&] { return TextOf(GetDlgItem(main_, IDC_STATUS)).find("now reads") != std::string::npos; }, true);
+  EXPECT_NE(TextOf(GetDlgItem(main_, IDC_STATUS)).find("Warning (one-file)"), std::string::npos);
+  ExpectStatusWhole(main_);
+  ExpectLaidOutClear(main_);
+  Screenshot("smallest size");
+}
+
+// Every window of the manager fits an 800 x 600 screen, its buttons within it: the main window,
+// the previews, the run's question and result, and its message boxes.
+TEST_F(ManagerWindow, EveryWindowFitsAn800x600Screen) {
+  const auto fits = [&](HWND shown) {
+    const RECT place = PlaceOf(shown);
+    EXPECT_LE(place.right - place.left, 800) << TextOf(shown);
+    EXPECT_LE(place.bottom - place.top, 600) << TextOf(shown);
+    RECT client;
+    GetClientRect(shown, &client);
+    for (const auto& [control, at] : Controls(shown)) {
+      if (ClassOf(control) != "Button") continue;
+      EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.right <= client.right && at.bottom <= client.bottom)
+          << TextOf(control) << " of " << TextOf(shown);
+    }
+  };
+  fits(main_);
+  Screenshot("main window");
+  for (int button : {IDC_PREVIEW_START, IDC_PREVIEW_STOP, IDC_RUN_STOP}) {
+    Press(main_, button);
+    HWND dialog = WaitFor([&] {
+      HWND found = Find("");
+      return found != main_ && GetWindow(found, GW_OWNER) == main_ ? found : nullptr;
+    });
+    ASSERT_NE(dialog, nullptr);
+    fits(dialog);
+    ExpectLaidOutClear(dialog);
+    Press(dialog, IsWindowVisible(GetDlgItem(dialog, IDCANCEL)) ? IDCANCEL : IDOK);
+    WaitUntilClosed(dialog);
+  }
+  Click(IDC_STOP_LIST, 0);
+  Press(main_, IDC_REMOVE);
+  std::string text;
+  HWND box = WaitForMessageBox(text);
+  ASSERT_NE(box, nullptr);
+  fits(box);
+  Screenshot("question");
+  Press(box, IDNO);
+  WaitUntilClosed(box);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "advice.h"
 #include "edit.h"
 #include "groups.h"
 #include "name_model.h"
@@ -107,8 +108,8 @@ class Checker {
                     WordsOf(*pass).word + ")";
       }
       Add(Level::kNote, FindingCode::kNothingListed, {}, 0,
-          "No file is listed yet, so the module switches nothing. To add one, run korvanel add start PATH (or "
-          "stop), or write DynamicScenery1=PATH under " + sections + " in " + kConfigFileName + "; then check again.");
+          "No file is listed yet, so the module switches nothing. To add one, " + std::string(Advice().addFile) +
+              ", or write DynamicScenery1=PATH under " + sections + " in " + kConfigFileName + "; then check again.");
     }
     EditLeftover();
     FlushLineFindings();
@@ -289,7 +290,7 @@ class Checker {
   void EditLeftover() {
     if (!LookUpName(kEditTemporaryName).exists) return;
     Add(Level::kNote, FindingCode::kEditLeftover, {}, 0,
-        Quoted(kEditTemporaryName) + " was left by an edit (korvanel add, set or remove) that was cut off. The "
+        Quoted(kEditTemporaryName) + " was left by an edit (" + Advice().edits + ") that was cut off. The "
         "module never reads it: it reads " + Quoted(kConfigFileName) + ", which holds the configuration from "
         "before or after that edit, whole. The next edit removes it; or delete it.");
   }
@@ -322,7 +323,7 @@ class Checker {
         break;
       default:
         message = config + " is not in the simulator's folder";
-        advice = "Put Korvanel.ini into the modules folder, or give the simulator's folder with --folder.";
+        advice = std::string("Put Korvanel.ini into the modules folder, or ") + Advice().otherFolder + ".";
         break;
     }
     message += ". Without it the module reads every position as the path " + Quoted(kDefaultPath) + ": " +
@@ -538,7 +539,7 @@ class Checker {
           Add(Level::kWarning, FindingCode::kNested, {a.place, b.place}, 0,
               Quoted(inner.name) + " lies inside " + Quoted(outer.name) + ", which " + WhereIs(a.place) +
                   " renames: what stands under " + Quoted(b.position->path) + " then comes from inside whichever "
-                  "folder stands under " + Quoted(outer.name) + " at that moment (`korvanel plan` shows it). List "
+                  "folder stands under " + Quoted(outer.name) + " at that moment (" + Advice().showPlan + "). List "
                   "the folder or the files inside it, not both.");
           return;
         }

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "advice.h"
 #include "check.h"
 #include "name_identity.h"
 #include "pass_words.h"
 #include "profile_lines.h"
+#include "simulator_folder.h"
 #include "system.h"
 #include "variant_list.h"
 
@@ -14,7 +16,6 @@ const char kEditTemporaryName[] = "modules\\Korvanel.ini.new";
 
 namespace {
 
-const char kModulesFolder[] = "modules";
 constexpr size_t kNone = static_cast<size_t>(-1);
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -171,10 +172,10 @@ EditResult EditConfiguration(const EditRequest& request) {
     }
   }
 
-  const NameFacts modules = LookUpName(kModulesFolder);
-  if (!modules.exists || !modules.folder) {
-    return Refused("There is no modules folder in " + Quoted(CurrentFolder()) + ". Is this the simulator's folder? "
-                   "Give the simulator's folder with -C; the modules folder is not made here.");
+  if (!HoldsModulesFolder()) {
+    return Refused("There is no modules folder in " + Quoted(CurrentFolder()) +
+                   ". Is this the simulator's folder? If not, " + Advice().otherFolder +
+                   "; the modules folder is not made here.");
   }
   std::string bytes;
   std::string problem;
@@ -193,6 +194,17 @@ EditResult EditConfiguration(const EditRequest& request) {
   }
   const NameFacts before = LookUpName(kConfigFileName);
   const std::string original = bytes;
+  // Read after the bytes: a change in between is then caught where the file is replaced.
+  if (request.expected && request.action != EditAction::kAdd) {
+    char now[kPathBufferSize];
+    ReadVariantPath(pass.section, request.position, now);
+    if (*request.expected != now) {
+      return Refused(Where(pass, request.position) + " reads " + Quoted(now) + " now, not " +
+                         Quoted(*request.expected) + " as shown: another program changed " + kConfigFileName +
+                         " meanwhile, so it is left as it was. " + Advice().editAgain,
+                     request.position);
+    }
+  }
   if (created) bytes = NewConfiguration();
 
   ProfileEncoding encoding = ProfileEncoding::kBytes;
@@ -218,8 +230,8 @@ EditResult EditConfiguration(const EditRequest& request) {
       if (!search.found() || search.value().empty()) position = candidate;
     }
     if (position == 0) {
-      return Refused(std::string("All five positions of [") + pass.section + "] are set. Replace one with `korvanel "
-                     "set " + WordsOf(pass).word + " N PATH`, or free one with `korvanel remove " + WordsOf(pass).word + " N`.");
+      return Refused(std::string("All five positions of [") + pass.section + "] are set. " +
+                     Advice().replaceOrFree(pass));
     }
   }
   if (!removing) keyLine = KeyLine(PositionKey(position), request.path);
@@ -318,7 +330,7 @@ EditResult EditConfiguration(const EditRequest& request) {
     if (!ReplaceFileSafely(kConfigFileName, kEditTemporaryName, out, unchanged, problem)) {
       return Refused(std::string(kConfigFileName) + " was not changed: " + problem + ". " +
                      (changedMeanwhile
-                          ? "Run the command again to edit what it holds now."
+                          ? Advice().editAgain
                           : "Let this user write in the modules folder, or close the program that holds the file."),
                      position);
     }

@@ -11,6 +11,7 @@
 // file's encoding and with its own line end).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct EditRequest {
   unsigned position = 0;   // 1 to 5 for kSet and kRemove; ignored for kAdd
   std::string path;        // for kAdd and kSet, in the system's code page (ANSI on Windows, Windows-1252 natively)
   bool dryRun = false;
+  // For kSet and kRemove: the path that the caller showed the position to read (as `check` reads
+  // it). Where the position reads another now, another program changed the file since it was shown,
+  // and the edit is refused rather than made on a line that the user never saw.
+  std::optional<std::string> expected;
 };
 
 struct EditResult {

@@ -52,7 +52,7 @@ EditCommands::EditCommands(CLI::App& app) {
 int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
   const Pass& pass = *PassNamed(pass_);
   EditRequest request{&pass, *add_ ? EditAction::kAdd : *set_ ? EditAction::kSet : EditAction::kRemove, position_, "",
-                      dryRun_};
+                      dryRun_, {}};
   EditResult result{EditResult::Status::kRefused, 0, "", {}, {}};
   // A path that the code page cannot hold is named as it was typed, in the terminal's own text; the
   // rest of the message is in the code page, as every message of the editing core is.

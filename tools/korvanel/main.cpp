@@ -13,6 +13,7 @@
 #include "pass_report.h"
 #include "pass_words.h"
 #include "render.h"
+#include "simulator_folder.h"
 #include "system.h"
 
 namespace {
@@ -100,13 +101,9 @@ std::string PassLines() {
 // else, where this program lies in a folder named modules (in any letter case), as it does when it
 // is installed beside the module, the folder above that; else the current folder.
 std::string SimulatorFolder() {
-  if (LookUpName("modules").folder) return ".";
-  const std::string program = ProgramFolder();
-  const size_t slash = program.find_last_of("\\/");
-  std::string name = program.substr(slash == std::string::npos ? 0 : slash + 1);
-  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  if (name == "modules" && slash != std::string::npos) return slash == 0 ? "/" : program.substr(0, slash);
-  return ".";
+  if (HoldsModulesFolder()) return ".";
+  const std::string above = FolderAboveModules(ProgramFolder());
+  return above.empty() ? "." : above;
 }
 
 }  // namespace

@@ -56,25 +56,6 @@ Colour OutcomeColour(RenameOutcome outcome) {
   return Colour::kWarning;
 }
 
-// "[PathSwap2] DynamicScenery3 and DynamicScenery4", or "Line 7", or nothing for the whole file.
-std::string Where(const Finding& finding) {
-  if (finding.line != 0) return "Line " + std::to_string(finding.line);
-  std::string where;
-  const Pass* section = nullptr;
-  for (size_t i = 0; i < finding.places.size(); ++i) {
-    const Place& place = finding.places[i];
-    if (place.pass != section) {
-      if (section != nullptr) where += ", ";
-      where += "[" + std::string(place.pass->section) + "] ";
-      section = place.pass;
-    } else {
-      where += i + 1 < finding.places.size() && finding.places[i + 1].pass == section ? ", " : " and ";
-    }
-    where += PositionKey(place.position);
-  }
-  return where;
-}
-
 // A name as a table shows it: "(empty)" for the empty name, and in quotes where it begins or ends in
 // a blank, which would not show otherwise.
 std::string ShownName(const std::string& name) {
@@ -117,11 +98,48 @@ std::string Wrapped(const std::string& text, size_t width, const std::string& in
   return wrapped;
 }
 
+
+}  // namespace
+
+std::string Where(const Finding& finding) {
+  if (finding.line != 0) return "Line " + std::to_string(finding.line);
+  std::string where;
+  const Pass* section = nullptr;
+  for (size_t i = 0; i < finding.places.size(); ++i) {
+    const Place& place = finding.places[i];
+    if (place.pass != section) {
+      if (section != nullptr) where += ", ";
+      where += "[" + std::string(place.pass->section) + "] ";
+      section = place.pass;
+    } else {
+      where += i + 1 < finding.places.size() && finding.places[i + 1].pass == section ? ", " : " and ";
+    }
+    where += PositionKey(place.position);
+  }
+  return where;
+}
+
 std::string Plural(unsigned count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-}  // namespace
+std::string ShownActiveFile(const ActiveFile& file) {
+  if (!file.exists) return "nothing";
+  std::string who = ShownName(file.from);
+  for (const auto& [role, name] : file.group.names) {
+    if (SameName(name, file.from)) who = RoleName(role);
+  }
+  return who + ": " + (file.facts.folder ? "folder" : std::to_string(file.facts.size) + (file.facts.size == 1 ? " byte" : " bytes")) +
+         ", " + LocalTime(file.facts.modified);
+}
+
+std::string CheckSummary(const CheckReport& report, bool colour) {
+  const unsigned warnings = report.Count(Level::kWarning);
+  const unsigned notes = report.Count(Level::kNote);
+  return (warnings == 0 ? Paint("Nothing needs attention", Colour::kGood, colour)
+                        : Paint(Plural(warnings, "warning", "warnings"), Colour::kWarning, colour)) +
+         (notes == 0 ? "" : ", " + Plural(notes, "note", "notes")) + ".";
+}
 
 void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
   out << "Simulator folder: " << PrintableNative(report.folder) << '\n'
@@ -168,8 +186,6 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
     }
     table.Print(out, "  ", colour);
   }
-  const unsigned warnings = report.Count(Level::kWarning);
-  const unsigned notes = report.Count(Level::kNote);
   for (Level level : {Level::kWarning, Level::kNote}) {
     const unsigned count = report.Count(level);
     if (count == 0) continue;
@@ -183,10 +199,7 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
       if (!where.empty()) out << "    " << Wrapped(Printable(finding.message), 96, "    ") << '\n';
     }
   }
-  out << '\n'
-      << (warnings == 0 ? Paint("Nothing needs attention", Colour::kGood, colour)
-                        : Paint(Plural(warnings, "warning", "warnings"), Colour::kWarning, colour))
-      << (notes == 0 ? "" : ", " + Plural(notes, "note", "notes")) << ".\n";
+  out << '\n' << CheckSummary(report, colour) << '\n';
 }
 
 void PrintCheckJson(const CheckReport& report, std::ostream& out) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "check.h"
+#include "next_flight.h"
 #include "pass_report.h"
 
 void PrintCheck(const CheckReport& report, std::ostream& out, bool colour);
@@ -12,3 +14,19 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out);
 
 void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour);
 void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out);
+
+// Where a finding is: "[PathSwap2] DynamicScenery3, DynamicScenery4 and DynamicScenery5" (and ", [PathSwap3]
+// ..." for places in both sections), "Line 7" for one about a line, or nothing for the whole file.
+std::string Where(const Finding& finding);
+
+// `count` and the word for it: "1 note", "2 notes".
+std::string Plural(unsigned count, const char* one, const char* many);
+
+// The last line of `check`: "Nothing needs attention, 2 notes." or "3 warnings.", its lead in colour
+// when `colour`.
+std::string CheckSummary(const CheckReport& report, bool colour);
+
+// What stands under a group's active name, as `check` shows a file: by the role of the name it
+// stands under before the pass (or that name, where it is none of the group's), its size and its
+// date: "second: 25 bytes, 2024-03-01 10:00"; or "nothing".
+std::string ShownActiveFile(const ActiveFile& file);

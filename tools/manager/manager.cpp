@@ -9,18 +9,22 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "advice.h"
 #include "check.h"
 #include "edit.h"
 #include "groups.h"
+#include "next_flight.h"
 #include "pass_record.h"
 #include "pass_report.h"
 #include "pass_words.h"
 #include "render.h"
 #include "resource.h"
+#include "simulator_folder.h"
 #include "system.h"
 #include "variant_list.h"
 
@@ -31,7 +35,13 @@ const char kTitle[] = "Korvanel Manager";
 HINSTANCE instance;
 HWND window;
 std::string folder;  // the simulator's folder; empty while none is chosen
-const Pass* listPass = &kStartPass;  // the list that the edit buttons act on: the one last used
+// The list that the edit buttons act on: the one whose row the user last clicked or reached by
+// keyboard. Only the user moves it: the lists' own refills leave it where it is.
+const Pass* listPass = &kStartPass;
+bool filling = false;  // while the lists are refilled, their notifications are not the user's
+CheckReport shown;     // what the lists show
+
+void LayOutMain();
 
 // The window's controls for each pass: its list, the list's label (its first words carry the
 // mnemonic), its preview and its run button.
@@ -57,6 +67,19 @@ const PassControls& ControlsOf(const Pass& pass) {
 
 int ListId(const Pass& pass) { return ControlsOf(pass).list; }
 
+// The core's advice in this window's words: its buttons, where the console names its commands.
+std::string WindowReplaceOrFree(const Pass&) {
+  return "Select one in its list and use \"Change...\" to replace it, or \"Remove\" to free it.";
+}
+const AdvicePhrases kWindowAdvice = {
+    "use \"Add file...\" or \"Add folder...\"",
+    "\"Add file...\", \"Add folder...\", \"Change...\" or \"Remove\"",
+    "\"Preview next start\" and \"Preview next stop\" show it",
+    "choose \"Open simulator folder...\" to pick the simulator's folder",
+    "The lists now show what it holds: select the position and make the change again.",
+    WindowReplaceOrFree,
+};
+
 // "At each start" or "At each stop", the lists' own names.
 std::string ListName(const Pass& pass) { return std::string("At each ") + WordsOf(pass).word; }
 
@@ -77,26 +100,6 @@ std::wstring ToWide(const std::string& ansi) {
   return std::wstring(units.begin(), units.end());
 }
 
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// The folder's name joined with `name`.
-std::string Below(const std::string& parent, const std::string& name) {
-  return !parent.empty() && parent.back() == '\\' ? parent + name : parent + "\\" + name;
-}
-
-// A path inside the simulator's folder made relative to it, as the module reads paths; any other as it is.
-std::string AsStored(const std::string& path) {
-  std::string base = folder;
-  if (base.empty() || base.back() != '\\') base += '\\';
-  if (path.size() > base.size() && lstrcmpiA(path.substr(0, base.size()).c_str(), base.c_str()) == 0) {
-    return path.substr(base.size());
-  }
-  return path;
-}
-
 // Makes the simulator's folder the current one, where the core reads modules\Korvanel.ini as the
 // module does; false, having said why, when there is none or it cannot be entered.
 bool EnterSimulatorFolder() {
@@ -114,27 +117,89 @@ bool EnterSimulatorFolder() {
   return false;
 }
 
+// Places `placed` wholly on the screen's work area (the screen less the taskbar), no larger than it
+// and, for a dialog, centred on its owner where that fits: the smallest screens the window runs on
+// (800 x 600, or larger fonts) then show all of it, its buttons too.
+void FitOnScreen(HWND placed, HWND owner) {
+  RECT area;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  RECT place;
+  GetWindowRect(placed, &place);
+  const int width = std::min<int>(place.right - place.left, area.right - area.left);
+  const int height = std::min<int>(place.bottom - place.top, area.bottom - area.top);
+  int left = place.left, top = place.top;
+  if (owner != nullptr) {
+    RECT over;
+    GetWindowRect(owner, &over);
+    left = (over.left + over.right - width) / 2;
+    top = (over.top + over.bottom - height) / 2;
+  }
+  left = std::max<int>(area.left, std::min<int>(left, area.right - width));
+  top = std::max<int>(area.top, std::min<int>(top, area.bottom - height));
+  SetWindowPos(placed, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // --- Showing what the module will do -----------------------------------------------------------
 
-void SetColumns(HWND list) {
-  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  const char* const titles[] = {"Position", "Path", "Names that exist", "Verdict"};
-  const int widths[] = {60, 300, 120, 90};
-  for (int i = 0; i < 4; ++i) {
+// A column of a list: its title and its width in dialog units; 0 for the one that takes the width
+// the others leave.
+struct Column {
+  const char* title;
+  int width;
+};
+const std::vector<Column> kListColumns = {
+    {"Position", 34}, {"Path", 0}, {"Names that exist", 48}, {"Verdict", 42}, {"Next flight", 122}};
+const std::vector<Column> kLeadColumns = {{"Key", 84}, {"Active name", 0}, {"Holds", 120}};
+
+// Dialog units across, and down, in pixels of the dialog's font.
+int DialogUnits(HWND dialog, int units) {
+  RECT rect{0, 0, units, 0};
+  MapDialogRect(dialog, &rect);
+  return rect.right;
+}
+int DialogLines(HWND dialog, int units) {
+  RECT rect{0, 0, 0, units};
+  MapDialogRect(dialog, &rect);
+  return rect.bottom;
+}
+
+void SetColumns(HWND list, const std::vector<Column>& columns) {
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_LABELTIP);
+  for (size_t i = 0; i < columns.size(); ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(titles[i]);
-    column.cx = widths[i];
-    column.iSubItem = i;
-    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    column.pszText = const_cast<char*>(columns[i].title);
+    column.cx = DialogUnits(GetParent(list), columns[i].width == 0 ? 100 : columns[i].width);
+    column.iSubItem = static_cast<int>(i);
+    SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
   }
 }
 
-void SetCell(HWND list, int row, int column, const std::string& text) {
+// Gives the column of width 0 what the list's width leaves it, so that every column shows.
+void FitColumns(HWND list, const std::vector<Column>& columns) {
+  RECT client;
+  GetClientRect(list, &client);
+  int rest = client.right;
+  for (const Column& column : columns) rest -= DialogUnits(GetParent(list), column.width);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].width == 0) {
+      ListView_SetColumnWidth(list, static_cast<int>(i), std::max(rest, DialogUnits(GetParent(list), 60)));
+    }
+  }
+}
+
+void AddRow(HWND list, const std::vector<std::string>& cells) {
   LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = const_cast<char*>(text.c_str());
-  SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  item.mask = LVIF_TEXT;
+  item.iItem = ListView_GetItemCount(list);
+  item.pszText = const_cast<char*>(cells[0].c_str());
+  const int row = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  for (size_t column = 1; column < cells.size(); ++column) {
+    LVITEMA cell{};
+    cell.iSubItem = static_cast<int>(column);
+    cell.pszText = const_cast<char*>(cells[column].c_str());
+    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+  }
 }
 
 // The path as the row shows it: a key that is not set reads as a path all the same, and says so.
@@ -142,6 +207,11 @@ std::string ShownPath(const PositionReport& position) {
   if (position.keyState == KeyState::kMissing) return "(not set: reads as \"" + std::string(kDefaultPath) + "\")";
   if (position.keyState == KeyState::kEmpty) return "(empty)";
   return position.path;
+}
+
+// The path as a question names it: in quotes, or what stands in its place.
+std::string NamedPath(const PositionReport& position) {
+  return position.keyState == KeyState::kSet ? "\"" + position.path + "\"" : ShownPath(position);
 }
 
 // Which of the group's names exist: "active, 2, 3, holding".
@@ -155,43 +225,21 @@ std::string NamesThatExist(const PositionReport& position) {
   return names.empty() && position.actedOn ? "none" : names;
 }
 
-void FillList(HWND list, const SectionReport* section) {
+// Fills a list with a section's positions and what the next flight uses for each, and selects
+// the row that was selected before.
+void FillList(HWND list, const SectionReport* section, const std::vector<ActiveFile>& nextFlight) {
   const int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+  filling = true;
   ListView_DeleteAllItems(list);
-  if (section == nullptr) return;
-  for (const PositionReport& position : section->positions) {
-    const std::string number = std::to_string(position.position);
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(position.position) - 1;
-    item.pszText = const_cast<char*>(number.c_str());
-    item.lParam = static_cast<LPARAM>(position.position);
-    const int row = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    SetCell(list, row, 1, ShownPath(position));
-    SetCell(list, row, 2, NamesThatExist(position));
-    SetCell(list, row, 3, TextOf(position.verdict).words);
-  }
-  if (selected >= 0) ListView_SetItemState(list, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-// "[PathSwap2] DynamicScenery1 and DynamicScenery2: ", "Line 7: ", or nothing for the whole file.
-std::string Where(const Finding& finding) {
-  if (finding.line != 0) return "Line " + std::to_string(finding.line) + ": ";
-  std::string where;
-  for (size_t i = 0; i < finding.places.size(); ++i) {
-    const Place& place = finding.places[i];
-    if (i == 0 || place.pass != finding.places[i - 1].pass) {
-      where += (i == 0 ? "[" : "; [") + std::string(place.pass->section) + "] ";
-    } else {
-      where += ", ";
+  if (section != nullptr) {
+    for (const PositionReport& position : section->positions) {
+      const ActiveFile* file = FileOfPosition(nextFlight, position.position);
+      AddRow(list, {std::to_string(position.position), ShownPath(position), NamesThatExist(position),
+                    TextOf(position.verdict).words, file == nullptr ? "" : ShownActiveFile(*file)});
     }
-    where += PositionKey(place.position);
+    if (selected >= 0) ListView_SetItemState(list, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   }
-  return where.empty() ? where : where + ": ";
-}
-
-std::string Counted(unsigned count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+  filling = false;
 }
 
 // Reads the configuration and the disk again, as `korvanel check` does, and shows what it found.
@@ -200,8 +248,9 @@ void Refresh() {
   const HWND stop = GetDlgItem(window, IDC_STOP_LIST);
   std::string problem;
   if (folder.empty() || !EnterFolder(folder, problem)) {
-    FillList(start, nullptr);
-    FillList(stop, nullptr);
+    shown = CheckReport{};
+    FillList(start, nullptr, {});
+    FillList(stop, nullptr, {});
     SetDlgItemTextA(window, IDC_FINDINGS,
                     folder.empty() ? "No simulator folder is open: choose \"Open simulator folder...\"."
                                    : ("Cannot use the simulator's folder \"" + folder + "\": " + problem +
@@ -209,19 +258,17 @@ void Refresh() {
                                          .c_str());
     return;
   }
-  const CheckReport report = CheckConfiguration();
-  for (const SectionReport& section : report.sections) {
-    FillList(GetDlgItem(window, ListId(*section.pass)), &section);
+  shown = CheckConfiguration();
+  for (const SectionReport& section : shown.sections) {
+    FillList(GetDlgItem(window, ListId(*section.pass)), &section, NextFlight(shown, *section.pass));
   }
-  const unsigned warnings = report.Count(Level::kWarning);
-  const unsigned notes = report.Count(Level::kNote);
-  std::string text = warnings == 0 ? "Nothing needs attention" : Counted(warnings, "warning", "warnings");
-  text += notes == 0 ? ".\n" : ", " + Counted(notes, "note", "notes") + ".\n";
+  std::string text = CheckSummary(shown, false) + "\n";
   for (Level level : {Level::kWarning, Level::kNote}) {
-    for (const Finding& finding : report.findings) {
+    for (const Finding& finding : shown.findings) {
       if (finding.level != level) continue;
-      text += std::string(level == Level::kWarning ? "Needs attention: " : "Note: ") + Where(finding) +
-              finding.message + "\n";
+      const std::string where = Where(finding);
+      text += std::string(level == Level::kWarning ? "Needs attention: " : "Note: ") +
+              (where.empty() ? "" : where + ": ") + finding.message + "\n";
     }
   }
   SetDlgItemTextA(window, IDC_FINDINGS, WindowsLines(text).c_str());
@@ -232,22 +279,45 @@ void Refresh() {
 struct TextDialog {
   std::string title;
   std::string intro;
+  std::string leadLabel;         // what the lead list shows
+  std::vector<ActiveFile> lead;  // what each group's active name holds, shown before the renames
   std::string text;
   const char* ok;      // the label of the button that says yes
   const char* cancel;  // null: the dialog only shows, and has no second button
 };
 
-// Places the dialog's controls for its size: the text takes what the intro and buttons leave.
+// The height of a list that shows all its rows.
+int WholeListHeight(HWND list) {
+  RECT header;
+  GetWindowRect(ListView_GetHeader(list), &header);
+  int height = header.bottom - header.top;
+  const int rows = ListView_GetItemCount(list);
+  RECT item;
+  if (rows > 0 && ListView_GetItemRect(list, rows - 1, &item, LVIR_BOUNDS)) height = item.bottom;
+  return height + 2 * GetSystemMetrics(SM_CYEDGE) + 2;
+}
+
+// Places the dialog's controls for its size: the intro, the lead list whole, and the text in what
+// they and the buttons leave.
 void LayOutTextDialog(HWND dialog) {
   RECT client;
   GetClientRect(dialog, &client);
-  RECT units{7, 14, 80, 28};  // margin, button height, button width, top of the text
+  RECT units{7, 14, 80, 18};  // margin, button height, button width, intro height
   MapDialogRect(dialog, &units);
-  const int margin = units.left, buttonHeight = units.top, buttonWidth = units.right, top = units.bottom;
+  const int margin = units.left, buttonHeight = units.top, buttonWidth = units.right, intro = units.bottom;
+  const int label = DialogLines(dialog, 9);
   const int width = client.right - 2 * margin;
   const int buttonTop = client.bottom - margin - buttonHeight;
-  MoveWindow(GetDlgItem(dialog, IDC_TEXT_INTRO), margin, margin, width, top - 2 * margin + margin / 2, TRUE);
-  MoveWindow(GetDlgItem(dialog, IDC_TEXT), margin, top, width, buttonTop - margin - top, TRUE);
+  const HWND lead = GetDlgItem(dialog, IDC_LEAD);
+  int y = margin;
+  MoveWindow(GetDlgItem(dialog, IDC_TEXT_INTRO), margin, y, width, intro, TRUE);
+  y += intro + margin / 2;
+  MoveWindow(GetDlgItem(dialog, IDC_LEAD_LABEL), margin, y, width, label, TRUE);
+  y += label;
+  MoveWindow(lead, margin, y, width, WholeListHeight(lead), TRUE);
+  FitColumns(lead, kLeadColumns);
+  y += WholeListHeight(lead) + margin;
+  MoveWindow(GetDlgItem(dialog, IDC_TEXT), margin, y, width, std::max(buttonTop - margin - y, 0), TRUE);
   MoveWindow(GetDlgItem(dialog, IDCANCEL), client.right - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight,
              TRUE);
   // Its own style, not IsWindowVisible: the dialog is laid out before it shows.
@@ -256,23 +326,35 @@ void LayOutTextDialog(HWND dialog) {
              buttonTop, buttonWidth, buttonHeight, TRUE);
 }
 
+// "DynamicScenery3, 4, 5" for a group that several positions name.
+std::string KeysOf(const Group& group) {
+  std::string keys;
+  for (unsigned position : group.positions) keys += keys.empty() ? PositionKey(position) : ", " + std::to_string(position);
+  return keys;
+}
+
 INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const TextDialog& shown = *reinterpret_cast<const TextDialog*>(lParam);
-      SetWindowTextA(dialog, shown.title.c_str());
-      SetDlgItemTextA(dialog, IDC_TEXT_INTRO, shown.intro.c_str());
+      const TextDialog& dialogText = *reinterpret_cast<const TextDialog*>(lParam);
+      SetWindowTextA(dialog, dialogText.title.c_str());
+      SetDlgItemTextA(dialog, IDC_TEXT_INTRO, dialogText.intro.c_str());
+      SetDlgItemTextA(dialog, IDC_LEAD_LABEL, dialogText.leadLabel.c_str());
+      const HWND lead = GetDlgItem(dialog, IDC_LEAD);
+      SetColumns(lead, kLeadColumns);
+      for (const ActiveFile& file : dialogText.lead) AddRow(lead, {KeysOf(file.group), file.group.path, ShownActiveFile(file)});
       SendDlgItemMessageA(dialog, IDC_TEXT, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), 0);
-      SetDlgItemTextA(dialog, IDC_TEXT, WindowsLines(shown.text).c_str());
-      SetDlgItemTextA(dialog, IDOK, shown.ok);
-      if (shown.cancel == nullptr) {
+      SetDlgItemTextA(dialog, IDC_TEXT, WindowsLines(dialogText.text).c_str());
+      SetDlgItemTextA(dialog, IDOK, dialogText.ok);
+      if (dialogText.cancel == nullptr) {
         ShowWindow(GetDlgItem(dialog, IDCANCEL), SW_HIDE);
       } else {
-        SetDlgItemTextA(dialog, IDCANCEL, shown.cancel);
+        SetDlgItemTextA(dialog, IDCANCEL, dialogText.cancel);
       }
+      FitOnScreen(dialog, GetParent(dialog));
       LayOutTextDialog(dialog);
       // A question starts on its safe answer, so that Enter alone changes nothing.
-      const HWND first = GetDlgItem(dialog, shown.cancel == nullptr ? IDOK : IDCANCEL);
+      const HWND first = GetDlgItem(dialog, dialogText.cancel == nullptr ? IDOK : IDCANCEL);
       SendMessageA(dialog, DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(first)), 0);
       SetFocus(first);
       return FALSE;
@@ -280,6 +362,15 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_SIZE:
       LayOutTextDialog(dialog);
       return TRUE;
+    case WM_GETMINMAXINFO: {
+      // Room for its buttons side by side, the lead list and a few lines of the text.
+      MINMAXINFO& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+      RECT least{0, 0, 240, 150};
+      MapDialogRect(dialog, &least);
+      limits.ptMinTrackSize.x = least.right;
+      limits.ptMinTrackSize.y = least.bottom;
+      return TRUE;
+    }
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         EndDialog(dialog, LOWORD(wParam));
@@ -290,10 +381,10 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   return FALSE;
 }
 
-// Shows `shown`; true when the user pressed its yes button.
-bool ShowText(const TextDialog& shown) {
+// Shows `text`; true when the user pressed its yes button.
+bool ShowText(const TextDialog& text) {
   return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_TEXT), window, TextDialogProc,
-                         reinterpret_cast<LPARAM>(&shown)) == IDOK;
+                         reinterpret_cast<LPARAM>(&text)) == IDOK;
 }
 
 std::string PassText(const PassReport& report) {
@@ -302,13 +393,20 @@ std::string PassText(const PassReport& report) {
   return text.str();
 }
 
+// What the lead list of a pass's plan says it shows: for the start, the next flight itself.
+std::string PlanLead(const Pass& pass) {
+  return &pass == &kStartPass ? "In the next flight, each group's active name holds (the renames follow below):"
+                              : "After the next " + std::string(WordsOf(pass).word) +
+                                    ", each group's active name holds (the renames follow below):";
+}
+
 void Preview(const Pass& pass) {
   if (!EnterSimulatorFolder()) return;
   const PassReport plan = PlanPass(pass, PathsRead());
   ShowText({"Preview next " + std::string(WordsOf(pass).word) + " - " + kTitle,
             "What the module does at the next " + std::string(WordsOf(pass).word) + " of the simulator ([" + pass.section +
                 "]: " + WordsOf(pass).description + "). Nothing is changed.",
-            PassText(plan), "Close", nullptr});
+            PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions), PassText(plan), "Close", nullptr});
 }
 
 // Asks first, saying what will change, then runs the pass on the disk and shows each rename's result.
@@ -319,19 +417,21 @@ void RunNow(const Pass& pass) {
   if (!ShowText({"Run " + word + " now - " + kTitle,
                  "Run the " + word + " pass now, as the simulator does at each " + word +
                      "? These renames are made on disk, and the next " + word + " of the simulator switches the "
-                     "files again:",
-                 PassText(plan), ("&Run " + word + " now").c_str(), "Cancel"})) {
+                     "files again.",
+                 PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions), PassText(plan),
+                 ("&Run " + word + " now").c_str(), "Cancel"})) {
     return;
   }
   if (!EnterSimulatorFolder()) return;
   const PassReport result = RunPass(pass, PathsRead());
   Refresh();
   ShowText({"Result of " + word + " - " + kTitle,
-            result.Status() == 0 ? "The " + word + " pass ran. Each rename and its result:"
+            result.Status() == 0 ? "The " + word + " pass ran. Each rename and its result follows below."
                                  : "The " + word + " pass ran, and the system refused a rename: close whatever "
                                    "holds the file (the simulator, an editor) and run it again. Each rename and "
-                                   "its result:",
-            PassText(result), "Close", nullptr});
+                                   "its result follows below.",
+            "Each group's active name now holds:", ActiveFilesAfter(result, pass, result.positions), PassText(result),
+            "Close", nullptr});
 }
 
 // --- Changing the lists -------------------------------------------------------------------------
@@ -343,6 +443,22 @@ unsigned SelectedPosition() {
   return row < 0 ? 0 : static_cast<unsigned>(row) + 1;
 }
 
+// The position as the list of `pass` shows it.
+PositionReport ShownAt(const Pass& pass, unsigned position) {
+  for (const SectionReport& section : shown.sections) {
+    if (section.pass != &pass) continue;
+    for (const PositionReport& read : section.positions) {
+      if (read.position == position) return read;
+    }
+  }
+  return {position, KeyState::kMissing, kDefaultPath, 1, true, {}, Verdict::kNotSet, false};
+}
+
+void SetStatus(const std::string& text) {
+  SetDlgItemTextA(window, IDC_STATUS, text.c_str());
+  LayOutMain();
+}
+
 // Hands the request to the editing core: a refusal in a message box, a change in the status line,
 // and the lists read again, so that they show what the module will read.
 void Edit(const EditRequest& request) {
@@ -352,7 +468,7 @@ void Edit(const EditRequest& request) {
   if (result.status == EditResult::Status::kRefused) {
     Tell(result.message, MB_ICONWARNING);
   } else {
-    SetDlgItemTextA(window, IDC_STATUS, result.message.c_str());
+    SetStatus(result.message);
   }
 }
 
@@ -385,7 +501,7 @@ bool PickFile(const std::string& title, std::string& path) {
          MB_ICONWARNING);
     return false;
   }
-  path = AsStored(ansi);
+  path = PathToStore(ansi);
   return true;
 }
 
@@ -425,13 +541,13 @@ bool PickFolder(const std::string& title, const std::string& start, std::string&
 void AddFile() {
   std::string path;
   if (!EnterSimulatorFolder() || !PickFile("Add a file to " + ListName(*listPass), path)) return;
-  Edit({listPass, EditAction::kAdd, 0, path});
+  Edit({listPass, EditAction::kAdd, 0, path, false, {}});
 }
 
 void AddFolder() {
   std::string path;
   if (!EnterSimulatorFolder() || !PickFolder("Add a folder to " + ListName(*listPass), folder, path)) return;
-  Edit({listPass, EditAction::kAdd, 0, AsStored(path)});
+  Edit({listPass, EditAction::kAdd, 0, PathToStore(path), false, {}});
 }
 
 // Asks which position, where none is selected in the list that the buttons act on.
@@ -445,30 +561,52 @@ unsigned PositionToEdit(const char* verb) {
   return position;
 }
 
+bool Ask(const std::string& question) {
+  return MessageBoxA(window, (question + " modules\\Korvanel.ini is changed at once.").c_str(), kTitle,
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+// Change and Remove name what the list showed, and the edit is made only where the position still
+// reads it: the lists are read again whenever the window is activated, its own questions included,
+// so what was shown is taken before anything is asked.
 void Change() {
+  const Pass& pass = *listPass;
   const unsigned position = PositionToEdit("change");
+  if (position == 0 || !EnterSimulatorFolder()) return;
+  const PositionReport before = ShownAt(pass, position);
   std::string path;
-  if (position == 0 || !EnterSimulatorFolder() ||
-      !PickFile("Change position " + std::to_string(position) + " of " + ListName(*listPass), path)) {
+  if (!PickFile("Change position " + std::to_string(position) + " of " + ListName(pass), path)) return;
+  if (!Ask("Change position " + std::to_string(position) + " of \"" + ListName(pass) + "\" from " +
+           NamedPath(before) + " to \"" + path + "\"?")) {
     return;
   }
-  Edit({listPass, EditAction::kSet, position, path});
+  Edit({&pass, EditAction::kSet, position, path, false, before.path});
 }
 
 void Remove() {
+  const Pass& pass = *listPass;
   const unsigned position = PositionToEdit("remove");
   if (position == 0 || !EnterSimulatorFolder()) return;
-  const std::string question = "Remove position " + std::to_string(position) + " from \"" + ListName(*listPass) +
-                               "\"? modules\\Korvanel.ini is changed at once.";
-  if (MessageBoxA(window, question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
-  Edit({listPass, EditAction::kRemove, position, ""});
+  const PositionReport before = ShownAt(pass, position);
+  if (!Ask("Remove position " + std::to_string(position) + " of \"" + ListName(pass) + "\", " + NamedPath(before) +
+           "?")) {
+    return;
+  }
+  Edit({&pass, EditAction::kRemove, position, "", false, before.path});
 }
 
 // --- The simulator's folder ---------------------------------------------------------------------
 
 // Takes `candidate` as the simulator's folder if a modules folder lies in it; else says what was expected.
 bool UseFolder(const std::string& candidate) {
-  if (!IsFolder(Below(candidate, "modules"))) {
+  std::string problem;
+  if (!EnterFolder(candidate, problem)) {
+    Tell("Cannot use \"" + candidate + "\": " + problem + ". Pick the folder that holds the simulator's modules "
+         "folder (the one with FS9.exe).",
+         MB_ICONWARNING);
+    return false;
+  }
+  if (!HoldsModulesFolder()) {
     Tell("\"" + candidate + "\" holds no modules folder, so it is not the simulator's folder. Pick the folder "
          "that holds the simulator's modules folder (the one with FS9.exe).",
          MB_ICONWARNING);
@@ -476,8 +614,7 @@ bool UseFolder(const std::string& candidate) {
   }
   folder = candidate;
   SetWindowTextA(window, (std::string(kTitle) + " - " + folder).c_str());
-  SetDlgItemTextA(window, IDC_STATUS,
-                  "Every change is written to modules\\Korvanel.ini at once. F5 reads the disk again.");
+  SetStatus("Every change is written to modules\\Korvanel.ini at once. F5 reads the disk again.");
   Refresh();
   return true;
 }
@@ -489,8 +626,8 @@ void OpenFolder() {
   }
 }
 
-// The folder above the one that holds this program, when that one is named Modules; else empty.
-std::string FolderAboveModules() {
+// The simulator's folder where this program lies in its modules folder; else empty.
+std::string SimulatorFolderOfProgram() {
   wchar_t wide[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
   std::string program;
@@ -503,12 +640,7 @@ std::string FolderAboveModules() {
     return "";
   }
   const size_t file = program.find_last_of('\\');
-  if (file == std::string::npos) return "";
-  const std::string modules = program.substr(0, file);
-  const size_t name = modules.find_last_of('\\');
-  if (name == std::string::npos || lstrcmpiA(modules.substr(name + 1).c_str(), "modules") != 0) return "";
-  const std::string above = modules.substr(0, name);
-  return above.size() == 2 ? above + "\\" : above;  // "C:" alone would be the current folder of drive C:
+  return file == std::string::npos ? "" : FolderAboveModules(program.substr(0, file));
 }
 
 // --- The main window ----------------------------------------------------------------------------
@@ -520,17 +652,40 @@ struct Anchor {
 std::vector<Anchor> buttons;  // each keeps its distance from the right edge and its height
 RECT firstSize;               // the client area as the dialog laid it out
 
-// Places the controls for the window's size: the buttons stay on the right, the two lists and the
-// findings share the height that is left, the lists more of it.
+// The least room the lists and the findings take, in dialog units: a list shows its header and two
+// rows, the findings three lines; the left side is never narrower than kLeastLeft.
+constexpr int kLeastList = 40, kLeastFindings = 28, kLeastLeft = 200;
+
+// The status line's height for its text at `width`: every line of it, wrapped as it shows.
+int StatusHeight(int width) {
+  const HWND status = GetDlgItem(window, IDC_STATUS);
+  RECT place;
+  GetWindowRect(status, &place);
+  SetWindowPos(status, nullptr, 0, 0, width, place.bottom - place.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+  const int lines = static_cast<int>(SendMessageA(status, EM_GETLINECOUNT, 0, 0));
+  const HDC dc = GetDC(status);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(status, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics;
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(status, dc);
+  return std::max(lines, 1) * metrics.tmHeight + 2;
+}
+
+// Places the controls for the window's size: the buttons stay on the right, Close at the bottom;
+// the status line takes the lines its text needs; the two lists and the findings share the height
+// that is left, the lists more of it.
 void LayOutMain() {
+  if (buttons.empty()) return;
   RECT client;
   GetClientRect(window, &client);
-  RECT units{7, 9, 4, 16};  // margin, label height, gap, status height
+  RECT units{7, 9, 4, 0};  // margin, label height, gap
   MapDialogRect(window, &units);
-  const int margin = units.left, label = units.top, gap = units.right, status = units.bottom;
+  const int margin = units.left, label = units.top, gap = units.right;
   const int buttonLeft = client.right - (firstSize.right - buttons.front().place.left);
   const int width = buttonLeft - 2 * margin;
-  const int rest = client.bottom - margin - 3 * (label + gap) - 2 * gap - status - margin;
+  const int status = StatusHeight(width);
+  const int rest = std::max(0L, client.bottom - margin - 3 * (label + gap / 2) - 3 * gap - status - margin);
   const int listHeight = rest * 35 / 100, findingsHeight = rest - 2 * listHeight;
   HDWP moves = BeginDeferWindowPos(20);
   int y = margin;
@@ -548,6 +703,29 @@ void LayOutMain() {
                            SWP_NOZORDER);
   }
   EndDeferWindowPos(moves);
+  for (int id : {IDC_START_LIST, IDC_STOP_LIST}) FitColumns(GetDlgItem(window, id), kListColumns);
+}
+
+// The smallest client area in which nothing overlaps: the buttons above Close, and beside them the
+// labels, the lists and findings at their least, and the status line as its text needs.
+SIZE LeastClient() {
+  RECT units{7, 9, 4, 0};
+  MapDialogRect(window, &units);
+  const int margin = units.left, label = units.top, gap = units.right;
+  int lowest = 0;
+  int closeHeight = 0;
+  for (const Anchor& button : buttons) {
+    if (button.id == IDCANCEL) {
+      closeHeight = firstSize.bottom - button.place.top;
+    } else {
+      lowest = std::max<int>(lowest, button.place.bottom);
+    }
+  }
+  const int buttonSide = firstSize.right - buttons.front().place.left;
+  const int left = DialogUnits(window, kLeastLeft);
+  const int lists = 2 * DialogLines(window, kLeastList) + DialogLines(window, kLeastFindings);
+  const int side = margin + 3 * (label + gap / 2) + 3 * gap + lists + StatusHeight(left - 2 * margin) + margin;
+  return {left + buttonSide, std::max(lowest + gap + closeHeight, side)};
 }
 
 void InitMain(HWND dialog) {
@@ -565,10 +743,23 @@ void InitMain(HWND dialog) {
     const Pass& pass = *controls.pass;
     const std::string label = std::string(controls.labelStart) + " ([" + pass.section + "]): " + WordsOf(pass).description;
     SetDlgItemTextA(dialog, controls.label, label.c_str());
-    SetColumns(GetDlgItem(dialog, controls.list));
+    SetColumns(GetDlgItem(dialog, controls.list), kListColumns);
   }
   HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
+// The user's own choice of a list: a click in it, or a row selected by mouse or keyboard (Tab alone
+// passes through a list on its way to the buttons, and chooses nothing). The other list's row
+// is let go, so that one list alone shows a selection and the buttons act on that one.
+void ChooseList(const Pass& pass) {
+  if (filling) return;
+  listPass = &pass;
+  filling = true;
+  for (const PassControls& controls : kControls) {
+    if (controls.pass != &pass) ListView_SetItemState(GetDlgItem(window, controls.list), -1, 0, LVIS_SELECTED);
+  }
+  filling = false;
 }
 
 INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -577,16 +768,17 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       InitMain(dialog);
       return TRUE;
     case WM_SIZE:
-      if (!buttons.empty()) LayOutMain();
+      LayOutMain();
       return TRUE;
     case WM_GETMINMAXINFO: {
-      // Below two thirds of its first size the window has no room for its buttons.
-      RECT frame = firstSize;
+      if (buttons.empty()) return FALSE;
+      const SIZE least = LeastClient();
+      RECT frame{0, 0, least.cx, least.cy};
       AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
       MINMAXINFO& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
-      limits.ptMinTrackSize.x = (frame.right - frame.left) * 2 / 3;
-      limits.ptMinTrackSize.y = (frame.bottom - frame.top) * 9 / 10;
+      limits.ptMinTrackSize.x = frame.right - frame.left;
+      limits.ptMinTrackSize.y = frame.bottom - frame.top;
       return TRUE;
     }
     case WM_ACTIVATE:
@@ -597,8 +789,13 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
       for (const PassControls& controls : kControls) {
         if (header.idFrom != static_cast<UINT_PTR>(controls.list)) continue;
-        if (header.code == NM_SETFOCUS || header.code == LVN_ITEMCHANGED) listPass = controls.pass;
-        if (header.code == NM_DBLCLK) Change();
+        const bool selected = header.code == LVN_ITEMCHANGED &&
+                              (reinterpret_cast<const NMLISTVIEW&>(header).uNewState & LVIS_SELECTED) != 0;
+        if (header.code == NM_CLICK || selected) ChooseList(*controls.pass);
+        if (header.code == NM_DBLCLK) {
+          ChooseList(*controls.pass);
+          Change();
+        }
       }
       return FALSE;
     }
@@ -637,12 +834,13 @@ int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
                 "archive.", kTitle, MB_OK | MB_ICONERROR);
     return 1;
   }
+  UseAdvice(kWindowAdvice);
+  FitOnScreen(window, nullptr);
   LayOutMain();
   ShowWindow(window, show);
-  const std::string above = FolderAboveModules();
+  const std::string above = SimulatorFolderOfProgram();
   if (above.empty()) {
-    SetDlgItemTextA(window, IDC_STATUS, "KorvanelManager.exe lies outside a Modules folder: pick the simulator's "
-                                        "folder.");
+    SetStatus("KorvanelManager.exe lies outside a Modules folder: pick the simulator's folder.");
     OpenFolder();
   } else if (!UseFolder(above)) {
     OpenFolder();

@@ -25,3 +25,5 @@
 
 #define IDC_TEXT_INTRO 1101
 #define IDC_TEXT 1102
+#define IDC_LEAD_LABEL 1103
+#define IDC_LEAD 1104

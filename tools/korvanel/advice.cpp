@@ -1,0 +1,27 @@
+#include "advice.h"
+
+#include "pass_words.h"
+
+namespace {
+
+std::string ConsoleReplaceOrFree(const Pass& pass) {
+  const std::string word = WordsOf(pass).word;
+  return "Replace one with `korvanel set " + word + " N PATH`, or free one with `korvanel remove " + word + " N`.";
+}
+
+const AdvicePhrases* inUse = &kConsoleAdvice;
+
+}  // namespace
+
+const AdvicePhrases kConsoleAdvice = {
+    "run korvanel add start PATH (or stop)",
+    "korvanel add, set or remove",
+    "`korvanel plan` shows it",
+    "give the simulator's folder with --folder",
+    "Run the command again to edit what it holds now.",
+    ConsoleReplaceOrFree,
+};
+
+const AdvicePhrases& Advice() { return *inUse; }
+
+void UseAdvice(const AdvicePhrases& phrases) { inUse = &phrases; }
