@@ -352,7 +352,8 @@ void Edit(const EditRequest& request) {
   if (result.status == EditResult::Status::kRefused) {
     Tell(result.message, MB_ICONWARNING);
   } else {
-    SetDlgItemTextA(window, IDC_STATUS, result.message.c_str());
+    const std::string now = WhatNowHappens(*request.pass, result.position);
+    SetDlgItemTextA(window, IDC_STATUS, (result.message.empty() ? now : result.message + " " + now).c_str());
   }
 }
 
