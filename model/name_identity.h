@@ -10,6 +10,11 @@
 // by "/" in the result, whatever the platform. The empty name stays empty: it names nothing.
 std::string NameIdentity(const std::string& name);
 
+// What the platform drops from the end of `name` before it looks at the disk: the dots and blanks
+// at the end of its last part ("a.bgl. " names the file "a.bgl"), where that part keeps something
+// else. Empty when it drops nothing.
+std::string DroppedFromEnd(const std::string& name);
+
 // Whether `inner` lies inside the folder `outer`, both identities; then `tail` is the rest of
 // `inner` after `outer` and its separator.
 bool IsInside(const std::string& inner, const std::string& outer, std::string* tail = nullptr);

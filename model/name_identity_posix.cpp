@@ -63,3 +63,8 @@ std::string NameIdentity(const std::string& name) {
   if (known.size() > 100000) known.clear();
   return known.emplace(key, Resolve(name, folder)).first->second;
 }
+
+std::string DroppedFromEnd(const std::string& name) {
+  // As the stand-ins resolve names, so as Wine does.
+  return name.substr(name.size() - LengthDroppedFromEnd(name.c_str()));
+}

@@ -5,21 +5,32 @@
 
 #include "name_identity.h"
 
-std::string NameIdentity(const std::string& name) {
-  if (name.empty()) return name;
-  // The system's own resolution: the current folder, separators, "." and "..", and the dots and
-  // spaces that Windows drops at the end of a name.
+namespace {
+
+// `name` as the system resolves it before it looks at the disk (GetFullPathNameA): the current
+// folder, separators, "." and "..", and the dots and spaces that Windows drops at the end of a name.
+// Empty where the system cannot resolve it.
+std::string FullName(const std::string& name) {
   std::vector<char> full(MAX_PATH);
   DWORD length = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length >= full.size()) {
     full.resize(length + 1);
     length = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   }
-  if (length == 0 || length >= full.size()) return name;
+  return length == 0 || length >= full.size() ? std::string() : std::string(full.data(), length);
+}
+
+}  // namespace
+
+std::string NameIdentity(const std::string& name) {
+  if (name.empty()) return name;
+  const std::string full = FullName(name);
+  if (full.empty()) return name;
   // Letter case does not matter to the file system: every letter of the code page in upper case.
-  const int wide = MultiByteToWideChar(CP_ACP, 0, full.data(), static_cast<int>(length), nullptr, 0);
+  const int length = static_cast<int>(full.size());
+  const int wide = MultiByteToWideChar(CP_ACP, 0, full.data(), length, nullptr, 0);
   std::wstring text(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, full.data(), static_cast<int>(length), &text[0], wide);
+  MultiByteToWideChar(CP_ACP, 0, full.data(), length, &text[0], wide);
   CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
   const int narrow = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
   std::string identity(static_cast<size_t>(narrow), '\0');
@@ -28,4 +39,20 @@ std::string NameIdentity(const std::string& name) {
   // "dir\" is the folder "dir", as a rename takes it; a drive's root keeps its separator.
   if (identity.size() > 3 && identity.back() == '/') identity.pop_back();
   return identity;
+}
+
+std::string DroppedFromEnd(const std::string& name) {
+  // The system's own resolution tells it: with a letter after it the end is kept ("a.bgl.z"), so
+  // what the name with that letter resolves to, less the letter, has beyond what the name alone
+  // resolves to is what was dropped, where it lies within the last part and something of that part
+  // stays before it (not so for "dir\.." or "dir\...", which name folders).
+  const std::string full = FullName(name);
+  std::string kept = FullName(name + "z");
+  if (full.empty() || kept.empty()) return "";
+  kept.pop_back();
+  if (kept.size() <= full.size() || kept.compare(0, full.size(), full) != 0) return "";
+  const std::string dropped = kept.substr(full.size());
+  const char before = full.back();
+  const bool inLastPart = dropped.find_first_of("\\/") == std::string::npos && before != '\\' && before != ':';
+  return inLastPart ? dropped : "";
 }

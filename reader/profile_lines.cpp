@@ -268,18 +268,26 @@ bool ProfileLineReader::Finish() {
   return EndLine();
 }
 
+LineMatch MatchLine(const ProfileLine& line, const std::string& wanted) {
+  if (!SameProfileName(line.name, wanted)) return LineMatch::kOther;
+  return line.plainName ? LineMatch::kTaken : LineMatch::kLookAlike;
+}
+
+bool FirstSection::Take(const ProfileLine& line) {
+  if (ended_) return false;
+  if (line.kind == ProfileLine::kSection) {
+    ended_ = in_;
+    in_ = !ended_ && MatchLine(line, name_) == LineMatch::kTaken;
+  }
+  return !ended_;
+}
+
 ProfileSearch::ProfileSearch(const std::string& section, const std::string& key)
-    : section_(TrimmedProfileName(section)), key_(TrimmedProfileName(key)) {}
+    : section_(section), key_(TrimmedProfileName(key)) {}
 
 bool ProfileSearch::Take(const ProfileLine& line) {
-  if (line.kind == ProfileLine::kSection) {
-    if (inSection_) return false;
-    inSection_ = line.plainName && SameProfileName(line.name, section_);
-    return true;
-  }
-  if (!inSection_ || line.kind != ProfileLine::kKey || !line.plainName || !SameProfileName(line.name, key_)) {
-    return true;
-  }
+  if (!section_.Take(line)) return false;
+  if (!section_.in() || line.kind != ProfileLine::kKey || MatchLine(line, key_) != LineMatch::kTaken) return true;
   line_ = line.number;
   found_ = line.hasEquals;
   value_ = line.value;

@@ -106,6 +106,34 @@ class ProfileLineReader {
   unsigned number_ = 0;
 };
 
+// A wanted section or key name as the reader matches it: its blanks around dropped.
+std::string TrimmedProfileName(const std::string& name);
+
+// How the reader takes a section or key line for a wanted name (as TrimmedProfileName gives it).
+enum class LineMatch {
+  kOther,      // the line's name is another
+  kTaken,      // it is the wanted name, ASCII letter case aside: the reader takes the line for it
+  kLookAlike,  // it shows as the wanted name, but a letter of it stands in for another ("2" for the
+               // full-width "２"), which the reader compares as itself: it takes the line for no name
+};
+// The one rule by which our profile reader, `check` and the edits tell which lines the reader takes.
+LineMatch MatchLine(const ProfileLine& line, const std::string& wanted);
+
+// The reader's rule for sections: only the first section of a name is searched.
+class FirstSection {
+ public:
+  explicit FirstSection(const std::string& name) : name_(TrimmedProfileName(name)) {}
+  // Takes the next line; false once the section has ended, for that line and every later one.
+  bool Take(const ProfileLine& line);
+  // Whether the line taken last lies in the section (its own line included).
+  bool in() const { return in_; }
+
+ private:
+  std::string name_;
+  bool in_ = false;
+  bool ended_ = false;
+};
+
 // The reader's search for the value of one key, line by line: only the first section of the name is
 // searched, and in it only the first key of the name; a key line without "=" found so gives nothing.
 class ProfileSearch {
@@ -118,14 +146,10 @@ class ProfileSearch {
   // Whether it found a value: the key's line has "=".
   bool found() const { return found_; }
   const std::string& value() const { return value_; }
-  // Whether the lines taken so far have entered the section searched (its own line included): an
-  // editor learns from this where that section begins and what lies in it.
-  bool inSection() const { return inSection_; }
 
  private:
-  std::string section_;
+  FirstSection section_;
   std::string key_;
-  bool inSection_ = false;
   unsigned line_ = 0;
   bool found_ = false;
   std::string value_;
@@ -136,6 +160,3 @@ std::vector<ProfileLine> ReadProfileLines(const std::string& bytes, ProfileEncod
 
 // Whether two section or key names are one to the reader: ASCII letter case does not matter.
 bool SameProfileName(const std::string& a, const std::string& b);
-
-// A wanted section or key name as the reader matches it: its blanks around dropped.
-std::string TrimmedProfileName(const std::string& name);

@@ -132,6 +132,23 @@ bool IsDevice(const char* part, char (&device)[8]) {
          device[3] <= '9';
 }
 
+// The last part of `name` as it is given: after its last separator, and after its drive.
+const char* LastPart(const char* name) {
+  const char* last = name[0] != '\0' && name[1] == ':' ? name + 2 : name;
+  for (const char* c = last; *c != '\0'; ++c) {
+    if (IsSeparator(*c)) last = c + 1;
+  }
+  return last;
+}
+
+// How many of the `length` bytes of a last part at `part` Windows drops from its end: its trailing
+// dots and spaces.
+unsigned TrailingDotsAndSpaces(const char* part, unsigned length) {
+  unsigned kept = length;
+  while (kept > 0 && (part[kept - 1] == ' ' || part[kept - 1] == '.')) --kept;
+  return length - kept;
+}
+
 // Resolves "." and ".." parts and drops trailing dots and spaces in `path` (slashes only, relative
 // to where the name starts), as Wine's path normalisation does: a run of slashes is one, and a
 // leading one goes; a part before a slash loses one trailing dot, the last part all of its
@@ -191,7 +208,7 @@ unsigned Collapse(char* path, bool relative) {
       }
     }
   }
-  while (p > mark && (path[p - 1] == ' ' || path[p - 1] == '.')) --p;
+  p -= TrailingDotsAndSpaces(path + mark, p - mark);
   path[p] = '\0';
   return mark;
 }
@@ -306,11 +323,7 @@ WindowsName Resolve(const char* name, char (&out)[kUnixPathSize], Resolution& re
   };
   const bool drive = name[0] != '\0' && name[1] == ':';
   // The last part as it is given makes a device, on any drive and in any folder.
-  const char* last = drive ? name + 2 : name;
-  for (const char* c = last; *c != '\0'; ++c) {
-    if (IsSeparator(*c)) last = c + 1;
-  }
-  if (IsDevice(last, resolution.detail)) return fail(Problem::kDevice);
+  if (IsDevice(LastPart(name), resolution.detail)) return fail(Problem::kDevice);
 
   // Where the name starts: at a drive's folder, the root, or the current folder.
   const char* rest = name;
@@ -448,4 +461,11 @@ void FoldLetterCase(const char* name, char (&out)[kUnixPathSize]) {
     }
   }
   out[length] = '\0';
+}
+
+unsigned LengthDroppedFromEnd(const char* name) {
+  const char* last = LastPart(name);
+  const auto length = static_cast<unsigned>(strlen(last));
+  const unsigned dropped = TrailingDotsAndSpaces(last, length);
+  return dropped < length ? dropped : 0;
 }

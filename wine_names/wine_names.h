@@ -48,3 +48,8 @@ void FoldLetterCase(const char* name, char (&out)[kUnixPathSize]);
 // in the Wine prefix /root/.wine (no dosdevices/c:)"), written to `out` (cut to `size` - 1 bytes and
 // terminated). False, with `out` empty, when it names a path whose drive leads somewhere.
 bool ExplainWindowsName(const char* name, char* out, unsigned size);
+
+// How many bytes at the end of `name` Windows drops before it looks at the disk, as the rules above
+// drop them: the trailing dots and spaces of its last part, where that part keeps something else (a
+// part of dots and spaces only is no name that loses its end). 0 when it drops none.
+unsigned LengthDroppedFromEnd(const char* name);

@@ -56,6 +56,7 @@ struct Line {
   std::string end;    // its line end; that of the file's last line may come or go as lines come
                       // after it or go
   bool last;
+  bool plain;         // no letter of it stands in for another, as none of a line put in does
   bool operator==(const Line& other) const {
     return text == other.text && bytes == other.bytes && (end == other.end || last || other.last);
   }
@@ -69,7 +70,8 @@ Lines LinesOf(const std::string& bytes, std::string& head) {
   head = read.empty() ? bytes : bytes.substr(0, read.front().begin);
   for (const ProfileLine& line : read) {
     lines.push_back({Utf8(line.text), bytes.substr(line.begin, line.end - line.begin),
-                     bytes.substr(line.end, line.next - line.end), &line == &read.back()});
+                     bytes.substr(line.end, line.next - line.end), &line == &read.back(),
+                     line.standIns.find('\1') == std::string::npos});
   }
   return lines;
 }
@@ -84,7 +86,8 @@ void ExpectOnlyTheseChanged(const std::string& before, const std::string& after,
   Lines now = LinesOf(after, headAfter);
   EXPECT_EQ(headBefore, headAfter);
   for (const std::string& text : added) {
-    const auto found = std::find_if(now.begin(), now.end(), [&](const Line& line) { return line.text == text; });
+    const auto found =
+        std::find_if(now.begin(), now.end(), [&](const Line& line) { return line.text == text && line.plain; });
     ASSERT_NE(found, now.end()) << "no line \"" << text << "\" was put in";
     now.erase(found);
   }

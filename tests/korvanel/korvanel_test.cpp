@@ -43,6 +43,13 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Text as UTF-16, little-endian, with its byte-order mark, as Notepad writes "Unicode".
+std::string Utf16(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  return bytes;
+}
+
 // Files of the fixtures hold their own name; a name ending in "/" is a folder.
 void Lay(const Sandbox& sandbox, const std::string& config, const std::vector<std::string>& files) {
   if (!config.empty()) sandbox.WriteConfig(config);
@@ -127,6 +134,11 @@ TEST(Check, FindsWhatNeedsAttention) {
        {"\"AS\\Harbour\\scenery\\h.bgl\" lies inside \"AS\\Harbour\", which [PathSwap2] DynamicScenery1 renames"}},
       {"a path with a dot at its end", "[PathSwap2]\nDynamicScenery1=a.bgl.\n", {"a.bgl.2"}, {"name-changed", "one-file"},
        {"The path ends in \".\", which Windows drops", "the variants \"a.bgl.2\" and \"a.bgl.x\""}},
+      {"a path with a dot and a blank at its end", "[PathSwap3]\nDynamicScenery1=\"dir.\\b. \"\n", {"dir/b. 2"},
+       {"name-changed", "one-file"},
+       {"The path ends in \". \"", "the module renames \"dir.\\b\"", "Remove the dots and blanks"}},
+      {"a path whose last part is dots only drops nothing", "[PathSwap2]\nDynamicScenery1=dir\\..\\a\\...\n", {},
+       {"no-files"}, {}},
       {"a configuration that is a folder", "", {"modules/Korvanel.ini/"}, {"config-missing"},
        {"modules\\Korvanel.ini in ", " is a folder, not a file", "Move that folder away"}},
       {"many lines of junk, told once", "[PathSwap2]\n" + [] {
@@ -135,12 +147,14 @@ TEST(Check, FindsWhatNeedsAttention) {
          return junk;
        }(), {}, {"unreadable-line"}, {"2000 lines are of this kind", "(lines 2, 3, 4, 5, 6 and 1995 more)"}},
       // What the file's lines say is judged by the reader's own rules.
-      {"a UTF-16 file, read as the reader reads it", [] {
-         const std::string text = "[PathSwap2]\r\nDynamicScenery1=a\r\nDynamicScenery2=b\r\n";
-         std::string utf16 = "\xFF\xFE";
-         for (char c : text) utf16 += std::string{c, '\0'};
-         return utf16;
-       }(), {"a", "a2", "b", "b2"}, {}, {}},
+      {"a UTF-16 file, read as the reader reads it", Utf16(u"[PathSwap2]\r\nDynamicScenery1=a\r\nDynamicScenery2=b\r\n"),
+       {"a", "a2", "b", "b2"}, {}, {}},
+      // A full-width digit shows as its plain one in the code page, but the reader takes no such line.
+      {"a section and a key that only look like the module's",
+       Utf16(u"[PathSwap\uFF12]\r\nDynamicScenery1=a\r\n[PathSwap3]\r\nDynamicScenery\uFF11=b\r\n"),
+       {"a", "a2", "b", "b2", "b3"}, {"unread-section", "unread-key"},
+       {"[PathSwap2] only looks like [PathSwap2]: a character in it", "never reads the keys below it",
+        "DynamicScenery1 in [PathSwap3] only looks like DynamicScenery1", "Type it anew as DynamicScenery1"}},
       {"a NUL inside a section's name ends it", std::string("[PathSwap2\0 old]\nDynamicScenery1=a\n", 35), {"a", "a2"}, {}, {}},
       {"a key line without \"=\" is the key without a value",
        "[PathSwap2]\nDynamicScenery1\nDynamicScenery1=a\n", {"a", "a2"}, {"unreadable-line", "unread-key"},

@@ -91,3 +91,7 @@ struct CheckReport {
 
 // Checks the configuration in the current folder (the simulator's folder).
 CheckReport CheckConfiguration();
+
+// What the module now does with one position, in check's words: the path it reads there, its
+// verdict, and each finding about it. Told after an edit of the position, by the face that made it.
+std::string WhatNowHappens(const Pass& pass, unsigned position);

@@ -1,28 +1,22 @@
 #include "edit.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "advice.h"
-#include "check.h"
+#include "configuration_files.h"
 #include "name_identity.h"
 #include "pass_words.h"
 #include "profile_lines.h"
 #include "simulator_folder.h"
 #include "system.h"
 #include "variant_list.h"
-
-const char kEditTemporaryName[] = "modules\\Korvanel.ini.new";
+#include "words.h"
 
 namespace {
 
-constexpr size_t kNone = static_cast<size_t>(-1);
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string Where(const Pass& pass, unsigned position) {
-  return std::string("[") + pass.section + "] " + PositionKey(position);
-}
 
 // Text of the code page in the file's encoding.
 std::string Encoded(const std::string& text, ProfileEncoding encoding) {
@@ -50,51 +44,106 @@ std::string KeyLine(const char* key, const std::string& path) {
   return "";
 }
 
-// Where the reader looks for one key: the section it searches (its first of the name), and in it
-// every line it could take for the key, with "=" or without, in the file's order.
-struct KeyLines {
-  size_t section = kNone;      // the index of the section's line
-  size_t lastKey = kNone;      // of the section's last key line (its own line where it has none)
-  std::vector<size_t> keys;
-};
-
-// Found by the reader's own search, run again with each line it took set aside, until it takes none.
-KeyLines FindKeyLines(const std::vector<ProfileLine>& lines, const Pass& pass, unsigned position) {
-  KeyLines found;
-  std::vector<bool> taken(lines.size(), false);
-  for (;;) {
-    ProfileSearch search(pass.section, PositionKey(position));
-    KeyLines within;
-    size_t hit = kNone;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (taken[i]) continue;
-      if (!search.Take(lines[i])) {
-        if (search.line() != 0) hit = i;
-        break;
-      }
-      if (!search.inSection()) continue;
-      if (within.section == kNone) {
-        within.section = within.lastKey = i;
-        continue;
-      }
-      if (lines[i].kind == ProfileLine::kKey) within.lastKey = i;
-    }
-    if (hit == kNone) {
-      within.keys = found.keys;
-      return within;
-    }
-    taken[hit] = true;
-    found.keys.push_back(hit);
-  }
+// The encoding of a file, as the reader tells it from its first bytes.
+ProfileEncoding EncodingOf(const std::string& bytes) {
+  ProfileLineReader reader([](const ProfileLine&) { return false; });
+  reader.Feed(bytes.data(), std::min<size_t>(bytes.size(), 3));
+  reader.Finish();
+  return reader.encoding();
 }
 
-// The configuration file's bytes, all of them.
-FileState ReadWholeConfiguration(std::string& bytes, std::string& problem) {
+// Hands each line of the first `size` bytes of `bytes` to `take`, as the reader reads it.
+void ForEachLine(const std::string& bytes, size_t size, const std::function<void(const ProfileLine&)>& take) {
+  ProfileLineReader reader([&](const ProfileLine& line) {
+    take(line);
+    return true;
+  });
+  reader.Feed(bytes.data(), size);
+  reader.Finish();
+}
+
+// Where the reader looks for the keys of one pass: the first section of the pass's name, and in it
+// every line that it could take for a position's key, with "=" or without (it takes the first; an
+// edit changes them all).
+class SectionLines {
+ public:
+  explicit SectionLines(const Pass& pass) : section_(pass.section) {}
+  // Takes the file's next line: the position whose key the reader could take it for; 0 for none.
+  unsigned Take(const ProfileLine& line) {
+    section_.Take(line);
+    if (!section_.in() || line.kind != ProfileLine::kKey) return 0;
+    for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+      if (MatchLine(line, PositionKey(position)) == LineMatch::kTaken) return position;
+    }
+    return 0;
+  }
+  // Whether the line taken last lies in the section (its own line included).
+  bool in() const { return section_.in(); }
+
+ private:
+  FirstSection section_;
+};
+
+// The lines of one position's key in the section.
+struct KeyLines {
+  unsigned count = 0;
+  bool set = false;     // the first of them, the one the reader takes, gives a path that is not empty
+  size_t bytes = 0;     // their bytes in the file, line ends included
+  size_t text = 0;      // the bytes of their text
+};
+
+// What an edit needs to know of the file before it writes a byte: gone through once, line by line.
+struct Survey {
+  unsigned section = 0;  // the number of the section's line; 0 where the file lacks the section
+  unsigned lastKey = 0;  // of the section's last key line, or of its own line where it has none
+  unsigned lastLine = 0;
+  bool endless = false;  // the last line has no line end
+  std::string lineEnd;   // that of the first line that has one, as its bytes stand; empty for none
+  KeyLines keys[kLastPosition + 1];  // by position
+};
+
+Survey SurveyLines(const std::string& bytes, size_t size, const Pass& pass) {
+  Survey survey;
+  SectionLines lines(pass);
+  ForEachLine(bytes, size, [&](const ProfileLine& line) {
+    const unsigned position = lines.Take(line);
+    if (lines.in() && line.kind == ProfileLine::kSection) survey.section = survey.lastKey = line.number;
+    if (lines.in() && line.kind == ProfileLine::kKey) survey.lastKey = line.number;
+    if (position != 0) {
+      KeyLines& keys = survey.keys[position];
+      if (keys.count++ == 0) keys.set = line.hasEquals && !line.value.empty();
+      keys.bytes += line.next - line.begin;
+      keys.text += line.text.size();
+    }
+    if (survey.lineEnd.empty() && line.next > line.end) survey.lineEnd = bytes.substr(line.end, line.next - line.end);
+    survey.lastLine = line.number;
+    survey.endless = line.next == line.end;
+  });
+  return survey;
+}
+
+// The configuration file's bytes, all of them, in a text made as large as the file is.
+FileState ReadWholeConfiguration(std::string& bytes, std::size_t expected, std::string& problem) {
+  bytes.reserve(expected);
   return ReadFileInChunks(
       kConfigFileName, [&](const char* piece, size_t size) {
         bytes.append(piece, size);
         return true;
       }, problem);
+}
+
+// Whether the configuration file still holds `bytes`, compared piece by piece as it is read.
+bool StillHolds(const std::string& bytes) {
+  size_t at = 0;
+  bool same = true;
+  std::string problem;
+  const FileState state = ReadFileInChunks(
+      kConfigFileName, [&](const char* piece, size_t size) {
+        same = at + size <= bytes.size() && bytes.compare(at, size, piece, size) == 0;
+        at += size;
+        return same;
+      }, problem);
+  return state == FileState::kRead && same && at == bytes.size();
 }
 
 EditResult Refused(const std::string& message, unsigned position = 0) {
@@ -104,46 +153,38 @@ EditResult Refused(const std::string& message, unsigned position = 0) {
 
 // A new configuration: a short comment and both sections, empty.
 std::string NewConfiguration() {
-  std::string text =
-      "; Korvanel: the files the module switches, up to five a section (DynamicScenery1 to 5).\r\n"
-      "; Change the lists with korvanel add, set and remove; korvanel check tells what the module will do.\r\n";
+  std::string text = "; Korvanel: the files the module switches, up to " + CountWord(kPositionCount) +
+                     " a section (" + PositionKey(kFirstPosition) + " to " + std::to_string(kLastPosition) +
+                     ").\r\n"
+                     "; Change the lists with korvanel add, set and remove; korvanel check tells what the module "
+                     "will do.\r\n";
   for (const Pass* pass : kPasses) text += std::string("[") + pass->section + "]\r\n";
   return text;
 }
 
-// What the module now does with the position, in check's words: its verdict and what check finds
-// about it.
-std::string WhatNowHappens(const Pass& pass, unsigned position) {
-  const CheckReport report = CheckConfiguration();
-  std::string message;
-  for (const SectionReport& section : report.sections) {
-    if (section.pass != &pass) continue;
-    for (const PositionReport& read : section.positions) {
-      if (read.position != position) continue;
-      message = Where(pass, position) +
-                (read.keyState == KeyState::kMissing ? " is not set" : " now reads " + Quoted(read.path)) +
-                " (verdict: " + TextOf(read.verdict).words + ").";
-    }
-  }
-  for (const Finding& finding : report.findings) {
-    for (const Place& place : finding.places) {
-      if (place.pass == &pass && place.position == position) {
-        message += std::string(" ") + (finding.level == Level::kWarning ? "Warning" : "Note") + " (" +
-                   TextOf(finding.code).code + "): " + finding.message;
-        break;
-      }
-    }
-  }
-  return message;
+}  // namespace
+
+void LineList::Add(const std::string& line) {
+  text_ += line;
+  ends_.push_back(text_.size());
 }
 
-}  // namespace
+std::string LineList::operator[](std::size_t i) const {
+  const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+  return text_.substr(begin, ends_[i] - begin);
+}
+
+void LineList::Reserve(std::size_t lines, std::size_t bytes) {
+  ends_.reserve(ends_.size() + lines);
+  text_.reserve(text_.size() + bytes);
+}
 
 EditResult EditConfiguration(const EditRequest& request) {
   const Pass& pass = *request.pass;
   const bool removing = request.action == EditAction::kRemove;
   if (request.action != EditAction::kAdd && PositionKey(request.position) == nullptr) {
-    return Refused("There is no position " + std::to_string(request.position) + ": the positions are 1 to 5.");
+    return Refused("There is no position " + std::to_string(request.position) + ": the positions are " +
+                   PositionRange() + ".");
   }
   std::string keyLine;
   if (!removing) {
@@ -155,10 +196,10 @@ EditResult EditConfiguration(const EditRequest& request) {
     }
     if (path.size() > kLongestPath) {
       return Refused("The path " + Quoted(path) + " is " + std::to_string(path.size()) +
-                     " bytes long; the module passes over a path of 199 bytes or more. Shorten it to 198 bytes or "
-                     "less (a path relative to the simulator's folder is shorter than a full one).");
+                     " bytes long; the module passes over a path of " + std::to_string(kLongestPath + 1) +
+                     " bytes or more. " + ShortenAdvice());
     }
-    keyLine = KeyLine("DynamicScenery0", path);
+    keyLine = KeyLine(PositionKey(kFirstPosition), path);
     if (keyLine.empty()) return Refused("The path " + Quoted(path) + " cannot be written so that the reader gives it "
                                         "back as it is. Give it without its quotes or blanks.");
     // The simulator's folder, or a folder that holds it, would have the module rename the folder
@@ -177,9 +218,10 @@ EditResult EditConfiguration(const EditRequest& request) {
                    ". Is this the simulator's folder? If not, " + Advice().otherFolder +
                    "; the modules folder is not made here.");
   }
+  const NameFacts before = LookUpName(kConfigFileName);
   std::string bytes;
   std::string problem;
-  const FileState state = ReadWholeConfiguration(bytes, problem);
+  const FileState state = ReadWholeConfiguration(bytes, static_cast<std::size_t>(before.size), problem);
   if (state == FileState::kFolder) {
     return Refused(std::string(kConfigFileName) + " is a folder, not a file. Move that folder away first.");
   }
@@ -192,8 +234,6 @@ EditResult EditConfiguration(const EditRequest& request) {
     return Refused(std::string(kConfigFileName) + " is read-only, so it is left as it is. Clear its read-only "
                    "attribute (or give this user write permission) and edit again.");
   }
-  const NameFacts before = LookUpName(kConfigFileName);
-  const std::string original = bytes;
   // Read after the bytes: a change in between is then caught where the file is replaced.
   if (request.expected && request.action != EditAction::kAdd) {
     char now[kPathBufferSize];
@@ -205,106 +245,100 @@ EditResult EditConfiguration(const EditRequest& request) {
                      request.position);
     }
   }
-  if (created) bytes = NewConfiguration();
-
-  ProfileEncoding encoding = ProfileEncoding::kBytes;
-  std::vector<ProfileLine> lines = ReadProfileLines(bytes, &encoding);
+  const std::string made = created ? NewConfiguration() : "";
+  const std::string& text = created ? made : bytes;
+  const ProfileEncoding encoding = EncodingOf(text);
   // An odd last byte of a UTF-16 file is no character: it stays the file's last byte, after any line
   // put in.
-  std::string tail;
-  if ((encoding == ProfileEncoding::kUtf16Little || encoding == ProfileEncoding::kUtf16Big) && bytes.size() % 2 == 1) {
-    tail = bytes.substr(bytes.size() - 1);
-    bytes.pop_back();
-    lines = ReadProfileLines(bytes);
-  }
+  const bool utf16 = encoding == ProfileEncoding::kUtf16Little || encoding == ProfileEncoding::kUtf16Big;
+  const size_t size = utf16 && text.size() % 2 == 1 ? text.size() - 1 : text.size();
+  const Survey survey = SurveyLines(text, size, pass);
 
   // The position: for `add`, the lowest whose key is missing or empty, as the reader reads them.
   unsigned position = request.position;
   if (request.action == EditAction::kAdd) {
     position = 0;
-    for (unsigned candidate = kLastPosition; candidate >= kFirstPosition; --candidate) {
-      ProfileSearch search(pass.section, PositionKey(candidate));
-      for (const ProfileLine& line : lines) {
-        if (!search.Take(line)) break;
-      }
-      if (!search.found() || search.value().empty()) position = candidate;
+    for (unsigned candidate = kFirstPosition; candidate <= kLastPosition && position == 0; ++candidate) {
+      if (!survey.keys[candidate].set) position = candidate;
     }
     if (position == 0) {
-      return Refused(std::string("All five positions of [") + pass.section + "] are set. " +
+      return Refused("All " + CountWord(kPositionCount) + " positions of [" + pass.section + "] are set. " +
                      Advice().replaceOrFree(pass));
     }
   }
   if (!removing) keyLine = KeyLine(PositionKey(position), request.path);
-  const KeyLines found = FindKeyLines(lines, pass, position);
-  if (removing && found.keys.empty()) {
+  const KeyLines& found = survey.keys[position];
+  if (removing && found.count == 0) {
     return Refused(Where(pass, position) + " has no line, so it reads as not set already; nothing was changed.",
                    position);
   }
 
   // The file's own line end: that of its first line that has one, else CR LF.
-  std::string lineEnd = Encoded("\r\n", encoding);
-  for (const ProfileLine& line : lines) {
-    if (line.next > line.end) {
-      lineEnd = bytes.substr(line.end, line.next - line.end);
-      break;
-    }
-  }
-
+  const std::string lineEnd = survey.lineEnd.empty() ? Encoded("\r\n", encoding) : survey.lineEnd;
   EditResult result{EditResult::Status::kChanged, position, "", {}, {}};
-  std::vector<std::string> newLines;  // put in after `insertAfter`, or at the end
-  size_t insertAfter = kNone;
-  size_t replace = kNone;
-  std::vector<bool> drop(lines.size(), false);
-  for (size_t k = 0; k < found.keys.size(); ++k) {
-    const size_t i = found.keys[k];
-    result.removed.push_back(lines[i].text);
-    if (k == 0 && !removing) {
-      replace = i;
-    } else {
-      drop[i] = true;
-    }
-  }
+  std::vector<std::string> newLines;  // put in after the line numbered `insertAfter`, or at the end
+  unsigned insertAfter = 0;
   if (!removing) {
-    if (found.section == kNone) {
+    if (survey.section == 0) {
       newLines = {std::string("[") + pass.section + "]", keyLine};
-    } else if (replace == kNone) {
+    } else if (found.count == 0) {
       newLines = {keyLine};
-      insertAfter = found.lastKey;
+      insertAfter = survey.lastKey;
     }
-    result.added = found.section == kNone ? newLines : std::vector<std::string>{keyLine};
+    for (const std::string& line : survey.section == 0 ? newLines : std::vector<std::string>{keyLine}) {
+      result.added.Add(line);
+    }
   }
 
   // The new bytes: each line as it stood, line end included, but for the lines changed. Lines put
   // in after a last line without a line end come each after a line end of their own, so that the
   // file still ends without one; where such a last line is taken out, so is the line end before it.
-  std::string out = lines.empty() ? bytes : bytes.substr(0, lines.front().begin);
+  // Room for what stays of the file and for the lines put in (the line replaced keeps its own line
+  // end, four bytes at most), so that `out` is made only once.
+  const std::string encodedKey = Encoded(keyLine, encoding);
+  size_t room = text.size() - found.bytes + encodedKey.size() + 4;
+  for (const std::string& line : newLines) room += Encoded(line, encoding).size() + lineEnd.size();
+  std::string out;
+  out.reserve(room);
+  result.removed.Reserve(found.count, found.text);
   size_t lastEnd = 0;  // bytes of the line end that `out` ends with
+  size_t copied = 0;   // the bytes of the file up to here are in `out`, or taken out
   const auto putIn = [&](bool endless) {
-    for (const std::string& text : newLines) {
-      out += endless ? lineEnd + Encoded(text, encoding) : Encoded(text, encoding) + lineEnd;
+    for (const std::string& line : newLines) {
+      out += endless ? lineEnd + Encoded(line, encoding) : Encoded(line, encoding) + lineEnd;
     }
     lastEnd = endless ? 0 : lineEnd.size();
   };
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const ProfileLine& line = lines[i];
-    const bool last = i + 1 == lines.size();
+  SectionLines lines(pass);
+  unsigned taken = 0;  // lines of the position's key so far
+  ForEachLine(text, size, [&](const ProfileLine& line) {
+    out.append(text, copied, line.begin - copied);
+    copied = line.next;
+    const bool last = line.number == survey.lastLine;
     const bool endless = line.next == line.end;
-    if (drop[i]) {
+    const bool ours = lines.Take(line) == position;
+    if (ours) result.removed.Add(line.text);
+    const bool replace = ours && taken++ == 0 && !removing;
+    if (ours && !replace) {
       if (last && endless && lastEnd > 0) out.resize(out.size() - lastEnd);
-      continue;
+      return;
     }
-    out += i == replace ? Encoded(keyLine, encoding) : bytes.substr(line.begin, line.end - line.begin);
-    out += bytes.substr(line.end, line.next - line.end);
+    if (replace) {
+      out += encodedKey;
+    } else {
+      out.append(text, line.begin, line.end - line.begin);
+    }
+    out.append(text, line.end, line.next - line.end);
     lastEnd = line.next - line.end;
-    if (i == insertAfter) putIn(last && endless);
-  }
-  if (!lines.empty()) out += bytes.substr(lines.back().next);
-  if (found.section == kNone && !removing) putIn(!lines.empty() && lines.back().next == lines.back().end);
-  out += tail;
+    if (line.number == insertAfter) putIn(last && endless);
+  });
+  out.append(text, copied, size - copied);
+  if (survey.section == 0 && !removing) putIn(survey.lastLine != 0 && survey.endless);
+  out.append(text, size, std::string::npos);
 
   if (created) {
     result.added = {};
-    for (const ProfileLine& line : ReadProfileLines(out)) result.added.push_back(line.text);
+    ForEachLine(out, out.size(), [&](const ProfileLine& line) { result.added.Add(line.text); });
   }
   if (request.dryRun) {
     result.message = "Nothing was written (--dry-run).";
@@ -314,17 +348,19 @@ EditResult EditConfiguration(const EditRequest& request) {
     return Refused(std::string(kEditTemporaryName) + ", left by an edit that was cut off, cannot be removed (" +
                    problem + "). Delete it, then edit again.", position);
   }
-  if (out != original || created) {
+  if (out != bytes || created) {
     // The file is replaced only where it still holds what was read, under the same identity.
     bool changedMeanwhile = false;
     const auto unchanged = [&]() {
-      std::string now;
-      std::string why;
-      const FileState stateNow = ReadWholeConfiguration(now, why);
-      const NameFacts facts = LookUpName(kConfigFileName);
-      changedMeanwhile = created ? stateNow != FileState::kMissing
-                                 : stateNow != FileState::kRead || now != original || facts.volume != before.volume ||
-                                       facts.file != before.file || facts.modified != before.modified;
+      if (created) {
+        std::string why;
+        changedMeanwhile = ReadFileInChunks(kConfigFileName, [](const char*, size_t) { return false; }, why) !=
+                           FileState::kMissing;
+      } else {
+        const NameFacts facts = LookUpName(kConfigFileName);
+        changedMeanwhile = !StillHolds(bytes) || facts.volume != before.volume || facts.file != before.file ||
+                           facts.modified != before.modified;
+      }
       return !changedMeanwhile;
     };
     if (!ReplaceFileSafely(kConfigFileName, kEditTemporaryName, out, unchanged, problem)) {
@@ -335,7 +371,6 @@ EditResult EditConfiguration(const EditRequest& request) {
                      position);
     }
   }
-  result.message = (created ? std::string(kConfigFileName) + " was made, with both sections. " : std::string()) +
-                   WhatNowHappens(pass, position);
+  if (created) result.message = std::string(kConfigFileName) + " was made, with both sections.";
   return result;
 }

@@ -1,5 +1,6 @@
 #include "edit_command.h"
 
+#include "check.h"
 #include "edit.h"
 #include "groups.h"
 #include "output.h"
@@ -7,10 +8,13 @@
 #include "pass_words.h"
 #include "system.h"
 #include "variant_list.h"
+#include "words.h"
 
 namespace {
 
-const char kEditHelp[] = R"(
+// The help of the three commands, after their options.
+std::string EditHelp() {
+  return R"(
 The edit acts on the section the module reads (the first of its name, letter case ignored) and on
 every line there that the reader could take for the key, a line without "=" included; a missing
 section is added at the end of the file. The path is written so that the module reads it exactly as
@@ -19,9 +23,11 @@ line, the line ends, a byte-order mark and the file's encoding stay as they are.
 written beside the old one, flushed to disk and put in its place in one step. A missing Korvanel.ini
 in the modules folder is made, with both sections; a missing modules folder is not.
 
-Refused, with the file left as it was: an empty path, one longer than 198 bytes (the module would
+Refused, with the file left as it was: an empty path, one longer than )" +
+         std::to_string(kLongestPath) + R"( bytes (the module would
 pass it over), one with a line end or a NUL, or with a character the system's code page cannot hold,
-the simulator's folder itself or a folder that holds it; `add` when all five positions are set;
+the simulator's folder itself or a folder that holds it; `add` when all )" + CountWord(kPositionCount) +
+         R"( positions are set;
 `remove` of a position that has no line; a read-only file, or one that another program changed while
 the edit was made.
 
@@ -31,6 +37,7 @@ Exit status: 0 when the file was changed (or would be, with --dry-run), 1 when t
 With --json, one object on standard output (UTF-8):
   command: "add"|"set"|"remove", pass: "start"|"stop", section, folder, position|null, key|null,
   dry_run, changed, removed: [line, ...], added: [line, ...], message, status (the exit status).)";
+}
 
 }  // namespace
 
@@ -42,10 +49,14 @@ EditCommands::EditCommands(CLI::App& app) {
     command->add_option("pass", pass_, "start ([PathSwap2]) or stop ([PathSwap3])")
         ->required()
         ->check(CLI::IsMember(PassWordList()));
-    if (command != add_) command->add_option("N", position_, "The position, 1 to 5")->required()->check(CLI::Range(1, 5));
+    if (command != add_) {
+      command->add_option("N", position_, "The position, " + PositionRange())
+          ->required()
+          ->check(CLI::Range(kFirstPosition, kLastPosition));
+    }
     if (command != remove_) command->add_option("PATH", path_, "The file's path, relative to the simulator's folder")->required();
     command->add_flag("--dry-run", dryRun_, "Show the lines that would change; write nothing");
-    command->footer(kEditHelp);
+    command->footer(EditHelp());
   }
 }
 
@@ -65,6 +76,10 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
     result = EditConfiguration(request);
   }
   const bool changed = result.status == EditResult::Status::kChanged;
+  if (changed && !dryRun_) {
+    const std::string now = WhatNowHappens(pass, result.position);
+    result.message = result.message.empty() ? now : result.message + " " + now;
+  }
   const int status = changed ? 0 : 1;
   const char* name = *add_ ? "add" : *set_ ? "set" : "remove";
   if (json) {
@@ -78,9 +93,9 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
     report["dry_run"] = dryRun_;
     report["changed"] = changed;
     report["removed"] = Json::array();
-    for (const std::string& line : result.removed) report["removed"].push_back(JsonText(line));
+    for (size_t i = 0; i < result.removed.size(); ++i) report["removed"].push_back(JsonText(result.removed[i]));
     report["added"] = Json::array();
-    for (const std::string& line : result.added) report["added"].push_back(JsonText(line));
+    for (size_t i = 0; i < result.added.size(); ++i) report["added"].push_back(JsonText(result.added[i]));
     report["message"] = namesTyped ? Json(typed + JsonNative(path_).get<std::string>() +
                                           JsonText(result.message).get<std::string>())
                                    : JsonText(result.message);
@@ -95,8 +110,8 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
   }
   out << "[" << pass.section << "] " << PositionKey(result.position) << (dryRun_ ? ", would change:" : ", changed:")
       << "\n";
-  for (const std::string& line : result.removed) out << "- " << Printable(line) << "\n";
-  for (const std::string& line : result.added) out << "+ " << Printable(line) << "\n";
+  for (size_t i = 0; i < result.removed.size(); ++i) out << "- " << Printable(result.removed[i]) << "\n";
+  for (size_t i = 0; i < result.added.size(); ++i) out << "+ " << Printable(result.added[i]) << "\n";
   out << Printable(result.message) << "\n";
   return status;
 }

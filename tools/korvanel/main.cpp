@@ -15,11 +15,16 @@
 #include "render.h"
 #include "simulator_folder.h"
 #include "system.h"
+#include "variant_list.h"
+#include "words.h"
 
 namespace {
 
-const char kCheckHelp[] = R"(
-For each section and each of its five positions: the path the module will use, which of its names
+// The help of `check`, before its lists of codes.
+std::string CheckHelp() {
+  return R"(
+For each section and each of its )" +
+         CountWord(kPositionCount) + R"( positions: the path the module will use, which of its names
 exist (active, second, third for [PathSwap3], holding) with size and time, and a verdict; then
 what needs attention, and what to do.
 
@@ -29,11 +34,13 @@ With --json, one object on standard output (UTF-8; names as the module reads the
   command: "check", folder, configuration: {file, found},
   sections: [{section, pass: "start"|"stop",
     positions: [{position, key, key_state: "set"|"empty"|"missing", path, length (bytes of the
-      value, counted in full where the module reads only 199), acted_on, verdict, needs_attention,
+      value, counted in full where the module reads only )" + std::to_string(kPathBufferSize - 1) +
+         R"(), acted_on, verdict, needs_attention,
       names: [{role: "active"|"second"|"third"|"holding", name, exists,
                kind: "file"|"folder"|null, size (bytes)|null, modified (UTC, ISO 8601)|null}]}]}],
   findings: [{level: "warning"|"note", code, places: [{section, position}], line|null, message}],
   warnings, notes, status (the exit status).)";
+}
 
 const char kPassHelp[] = R"(
 Exit status: 0 when the pass was planned or run, 1 when the system refused a rename of a run (a file
@@ -119,7 +126,7 @@ int main(int argc, char** argv) {
   CLI::App* check = app.add_subcommand("check", "Check the configuration against the files on disk");
   CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
   CLI::App* run = app.add_subcommand("run", "Run the start or stop pass now, and show each rename and its result");
-  check->footer(kCheckHelp + CodeLines<Verdict>("Verdicts") + CodeLines<FindingCode>("Finding codes"));
+  check->footer(CheckHelp() + CodeLines<Verdict>("Verdicts") + CodeLines<FindingCode>("Finding codes"));
   // The common options go before the command or after it: `korvanel -C FOLDER check` and
   // `korvanel check -C FOLDER` are the same.
   for (CLI::App* command : {&app, check, plan, run}) AddCommonOptions(*command, options);

@@ -282,7 +282,8 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
   for (const ModelledPosition& position : report.positions) {
     if (!position.actedOn) {
       renames.Add({{PositionKey(position.position)}, {""}, {Shortened(position.path, position.path.size())},
-                   {""}, {"passed over: the path is 199 bytes or longer", Colour::kWarning}});
+                   {""}, {"passed over: the path is " + std::to_string(kLongestPath + 1) + " bytes or longer",
+                    Colour::kWarning}});
       continue;
     }
     std::string key = PositionKey(position.position);

@@ -468,7 +468,8 @@ void Edit(const EditRequest& request) {
   if (result.status == EditResult::Status::kRefused) {
     Tell(result.message, MB_ICONWARNING);
   } else {
-    SetStatus(result.message);
+    const std::string now = WhatNowHappens(*request.pass, result.position);
+    SetStatus(result.message.empty() ? now : result.message + " " + now);
   }
 }
 
