@@ -10,6 +10,8 @@
 ;   3 refused: the folder holds no Modules folder; nothing written;
 ;   4 refused: the simulator runs, or a program of Korvanel's is in use; nothing written.
 
+; The plugins that it loads, System (its calls below) and nsDialogs (the last page), are checked
+; with the programs for what Windows XP has (tests/windows_xp).
 Unicode true
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -22,6 +24,8 @@ Unicode true
 !define IN_USE 4
 
 Name "Korvanel ${VERSION}"
+Caption "Korvanel ${VERSION} Setup"
+UninstallCaption "Korvanel ${VERSION} Uninstall"
 OutFile "${SETUP}"
 BrandingText "Korvanel ${VERSION}"
 ; Writing under Program Files needs an administrator from Windows Vista on. The tools that it
@@ -45,6 +49,8 @@ VIAddVersionKey LegalCopyright "Korvanel"
 !uninstfinalize 'cp "%1" "${UNINSTALLER}"' = 0
 
 !define MUI_ABORTWARNING
+!define MUI_PAGE_HEADER_TEXT "Flight Simulator 2004's folder"
+!define MUI_PAGE_HEADER_SUBTEXT "Choose the simulator that Korvanel ${VERSION} goes into."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Pick the simulator's folder: the one that holds FS9.exe and its Modules folder. \
 Korvanel's programs and its guide go into Modules. A Korvanel.ini that is there already is kept as it is; \
 your scenery files are not touched."
@@ -58,9 +64,9 @@ List your scenery files with Korvanel Manager (in the Start menu, or KorvanelMan
 folder); its guide says how. The module switches nothing until a file is listed."
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "Korvanel's programs, its guide, its Start menu entries and its entry in \
-the list of installed programs will be removed from $INSTDIR.$\r$\n\
-Korvanel.ini stays there, and every scenery file stays as it is, under the name it has now."
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Korvanel.ini and every scenery file stay as they are, under the names they \
+have now. Removed are Korvanel's programs and guide, its Start menu entries and its entry in the list of \
+installed programs."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -102,7 +108,7 @@ Function ${PREFIX}WhyInUse
     !insertmacro CheckReplaceable "${MODULES}\KorvanelManager.exe"
   ${EndIf}
   ${If} $0 != ""
-    StrCpy $0 "$0$\r$\nClose the simulator, Korvanel Manager and korvanel, and try again. Nothing has been changed."
+    StrCpy $0 "$0$\r$\n$\r$\nClose the simulator, Korvanel Manager and korvanel, and try again. Nothing has been changed."
   ${EndIf}
   Pop $3
   Pop $2
@@ -182,7 +188,7 @@ FunctionEnd
 
 Function LeaveFolderPage
   ${IfNot} ${FileExists} "$INSTDIR\Modules\*.*"
-    MessageBox MB_OK|MB_ICONEXCLAMATION "$INSTDIR holds no Modules folder, so it is not Flight Simulator 2004's folder.$\r$\n\
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$INSTDIR holds no Modules folder, so it is not Flight Simulator 2004's folder.$\r$\n$\r$\n\
 Pick the folder that holds FS9.exe and its Modules folder, for example ${USUAL_FOLDER}."
     Abort
   ${EndIf}
