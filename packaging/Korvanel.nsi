@@ -92,7 +92,7 @@ Function ${PREFIX}WhyInUse
     ${DoWhile} $3 <> 0
       System::Call '*$2(i, i, i, p, i, i, i, i, i, &w260 .r3)'
       ${If} $3 == "FS9.exe"
-        StrCpy $0 "Flight Simulator is running (FS9.exe), and it holds Korvanel.dll in use."
+        StrCpy $0 "Flight Simulator is running (FS9.exe)."
         ${Break}
       ${EndIf}
       System::Call 'kernel32::Process32NextW(p r1, p r2) i .r3'
