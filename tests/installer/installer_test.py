@@ -79,8 +79,8 @@ class Prefix:
         return output if code == 0 else None
 
     def install(self, *arguments):
-        code, output = self.run(setup, "/S", *arguments)
-        return code
+        """Runs the installer silently: its exit code."""
+        return self.run(setup, "/S", *arguments)[0]
 
     def uninstall_as_windows_does(self):
         """Runs the quiet uninstall that the entry in the list of installed programs gives, and waits
