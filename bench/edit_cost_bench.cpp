@@ -47,7 +47,7 @@ std::string Configuration(unsigned copies) {
 void SetOnDuplicateKeys(benchmark::State& state) {
   const auto copies = static_cast<unsigned>(state.range(0));
   const std::string config = Configuration(copies);
-  const EditRequest request{&kStartPass, EditAction::kSet, kFirstPosition, "Addon Scenery\\Harbour\\harbour.bgl"};
+  const EditRequest request{&kStartPass, EditAction::kSet, kFirstPosition, "Addon Scenery\\Harbour\\harbour.bgl", false, {}};
   Sandbox sandbox;
   std::size_t most = 0;
   for (auto _ : state) {
