@@ -90,7 +90,7 @@ TEST(Check, FindsWhatNeedsAttention) {
       {"a value of 300 bytes", "[PathSwap3]\nDynamicScenery1=" + std::string(300, 'q') + "\n", {}, {"too-long"},
        {"The path is 300 bytes long, and the module reads only its first 199"}},
       {"a holding name left by a cut-off start", "[PathSwap2]\nDynamicScenery1=a\n", {"a", "ax"}, {"interrupted"},
-       {"\"ax\" was left by a pass that was cut off", "the next start puts the file now under \"ax\" under \"a2\""}},
+       {"\"ax\" was left by a pass that did not finish", "or a file of the group was in use", "the next start puts the file now under \"ax\" under \"a2\""}},
       {"a holding name beside every variant", "[PathSwap3]\nDynamicScenery1=c\n", {"c", "c2", "c3", "cx"}, {"stuck"},
        {"nothing moves at any stop until \"cx\" is cleared"}},
       {"no file of a group", "[PathSwap2]\nDynamicScenery1=scenery\\typo.bgl\n", {"scenery/type.bgl"}, {"no-files"},

@@ -157,8 +157,10 @@ void JudgePosition(CheckReport& report, const SectionReport& section, PositionRe
   } else if (holding.facts.exists) {
     position.verdict = Verdict::kInterrupted;
     Warn(report, FindingCode::kInterrupted, place,
-         Quoted(holding.name) + " was left by a pass that was cut off (did the simulator stop in the middle of "
-             "one?). Nothing is lost: the next " + word + " " + Moves(section.plan, position) + ".");
+         Quoted(holding.name) + " was left by a pass that did not finish: the simulator stopped in the middle of "
+             "one, or a file of the group was in use (held open by the simulator or another program), so that the "
+             "system refused a rename. Nothing is lost: the next " + word + " " + Moves(section.plan, position) +
+             ". If a file was in use, close what holds it first.");
   } else if (present == 0) {
     position.verdict = Verdict::kNoFiles;
     // Where the system itself cannot reach the name (under Wine: a drive that leads nowhere, a

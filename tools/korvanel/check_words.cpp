@@ -35,7 +35,7 @@ const CodeText& TextOf(FindingCode code) {
       {"key-missing", keyMissing.c_str()},
       {"key-empty", "keys set to nothing, which act on the bare suffix names"},
       {"too-long", tooLong.c_str()},
-      {"interrupted", "a holding name left by a pass that was cut off"},
+      {"interrupted", "a holding name left by a pass that did not finish"},
       {"stuck", "a holding name beside every variant name: nothing moves"},
       {"no-files", "no name of a group exists"},
       {"one-file", "only one name of a group exists"},
