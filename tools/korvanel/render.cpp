@@ -408,7 +408,8 @@ void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, F
                   ? "The file from " + active + " still stands under " + active + ". "
                   : "The file from " + active + " now stands under " + ShortName(group.activeFileUnder, group.path) + ". ";
     }
-    text += "Once nothing holds the file any more (close the simulator, or the program that has it open), ";
+    text += "Once nothing holds the file any more (close the program that has it open: an editor, a scenery "
+            "tool), ";
     text += finish == FinishWith::kButton ? "press Finish this group: it makes this group's renames alone, as the " +
                                                 word + " makes them."
                                           : "finish this group alone with:";
