@@ -512,6 +512,28 @@ TEST(Korvanel, ShowsControlCharactersEscapedAndNoColourWhenNotATerminal) {
   EXPECT_EQ(Parsed(result)["sections"][0]["positions"][0]["path"], path);
 }
 
+// Every line fits the console's 80 columns; a path too long for its column is broken after a
+// backslash, so that it reads whole again across the lines.
+TEST(Korvanel, FitsEightyColumns) {
+  Sandbox sandbox;
+  const std::string folders = "Addon Scenery\\A Vendor With A Long Name\\Its Harbour Of Many Parts\\scenery\\";
+  const std::string path = folders + "the-harbour-with-all-its-piers-and-cranes.bgl";
+  Lay(sandbox, "[PathSwap2]\nDynamicScenery1=" + path + "\n", {});
+  std::string file = path;
+  std::replace(file.begin(), file.end(), '\\', '/');
+  Lay(sandbox, "", {file, file + "2"});
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"check"}, {"plan", "start"}, {"run", "start"}}) {
+    SCOPED_TRACE(arguments[0]);
+    const ProgramResult result = RunTool(arguments);
+    for (const std::string& line : Lines(result.out)) EXPECT_LE(line.size(), 80u) << line;
+    std::string joined = result.out;
+    for (size_t at; (at = joined.find("\\\n")) != std::string::npos;) {
+      joined.erase(at + 1, joined.find_first_not_of(' ', at + 2) - at - 1);
+    }
+    EXPECT_NE(joined.find(path), std::string::npos) << result.out;
+  }
+}
+
 #ifndef _WIN32
 // On a terminal the native companion colours with the terminal's own codes, unless NO_COLOR is set.
 TEST(Korvanel, ColoursOnATerminal) {

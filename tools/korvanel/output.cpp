@@ -158,22 +158,26 @@ std::vector<std::string> BrokenLines(const std::string& text, size_t width, bool
       continue;
     }
     if (!line.empty()) lines.emplace_back();
-    // A word longer than the line: cut after the last separator that fits, unless that leaves the
-    // line less than half full, else after the last character that fits.
+    // A word longer than the line: cut after the last separator that fits, else after the last
+    // "-", "_" or ".", else after the last character that fits; a cut that would leave the line
+    // less than half full is not taken.
     while (Width(word) > width) {
       size_t at = 0;
       size_t columns = 0;
       size_t atSeparator = 0;
+      size_t atMark = 0;
       while (at < word.size()) {
         const bool escape = LooksLikeEscape(word, at);
         const size_t taken = escape ? 4 : 1;
         if (columns + taken > width) break;
-        const bool separator = !escape && (word[at] == '\\' || word[at] == '/');
+        const char c = escape ? '\0' : word[at];
         at += escape ? 4 : CharacterLength(word, at);
         columns += taken;
-        if (separator && columns * 2 >= width) atSeparator = at;
+        if (columns * 2 < width) continue;
+        if (c == '\\' || c == '/') atSeparator = at;
+        if (c == '-' || c == '_' || c == '.') atMark = at;
       }
-      const size_t cut = atSeparator > 0 ? atSeparator : at > 0 ? at : word.size();
+      const size_t cut = atSeparator > 0 ? atSeparator : atMark > 0 ? atMark : at > 0 ? at : word.size();
       lines.back() = word.substr(0, cut);
       lines.emplace_back();
       word.erase(0, cut);

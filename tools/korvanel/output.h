@@ -39,9 +39,9 @@ std::string UtcTime(std::int64_t seconds);
 constexpr size_t kLineWidth = 80;
 
 // `text` (as Printable shows it) broken into lines of at most `width` columns. Text breaks at
-// blanks outside double quotes, so that a quoted name stays whole; a name (`name`) only after a
-// "\" or "/", as a blank may be part of it; and a word longer than the line after a "\" or "/"
-// too, else where it must, but never inside a character or an \xNN.
+// blanks outside double quotes, so that a quoted name stays whole; a name (`name`) never at a
+// blank, which may be part of it. A word or name longer than the line breaks after a "\" or "/",
+// else after a "-", "_" or ".", else where it must, but never inside a character or an \xNN.
 std::vector<std::string> BrokenLines(const std::string& text, size_t width, bool name);
 
 // Rows of cells printed in aligned columns; the last column is not padded. Rows of level 1 are

@@ -313,7 +313,6 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
   // A row for each position, and under it a row for each of its renames; positions with nothing
   // under any of their names, the ordinary case of a key not set, in one row.
   Table renames;
-  std::map<RenameOutcome, unsigned> counts;
   for (size_t i = 0; i < report.positions.size(); ++i) {
     const ModelledPosition& position = report.positions[i];
     if (!position.actedOn) {
@@ -321,29 +320,22 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
       renames.Add({{"passed over: the path is 199 bytes or longer", Colour::kWarning}}, 1);
       continue;
     }
-    std::vector<const ModelledRename*> steps;
-    for (const ModelledRename& rename : report.renames) {
-      if (rename.position == position.position) steps.push_back(&rename);
-    }
-    for (const ModelledRename* rename : steps) ++counts[rename->outcome];
     if (NothingToMove(report, position)) {
       std::vector<unsigned> same{position.position};
       while (i + 1 < report.positions.size() && report.positions[i + 1].path == position.path &&
              NothingToMove(report, report.positions[i + 1])) {
         same.push_back(report.positions[++i].position);
-        for (const ModelledRename& rename : report.renames) {
-          if (rename.position == same.back()) ++counts[rename.outcome];
-        }
       }
       renames.Add({{Keys(same)}, Table::Name(ShownName(position.path) + ": nothing under any of its names", Colour::kFaint)});
       continue;
     }
     renames.Add({{PositionKey(position.position)}, Table::Name(ShownName(position.path))});
     unsigned step = 0;
-    for (const ModelledRename* rename : steps) {
-      renames.Add({{std::to_string(++step), Colour::kPlain, true}, Table::Name(ShortName(rename->from, position.path)),
-                   {"->"}, Table::Name(ShortName(rename->to, position.path)),
-                   {Result(*rename, report.ran), OutcomeColour(rename->outcome)}},
+    for (const ModelledRename& rename : report.renames) {
+      if (rename.position != position.position) continue;
+      renames.Add({{std::to_string(++step), Colour::kPlain, true}, Table::Name(ShortName(rename.from, position.path)),
+                   {"->"}, Table::Name(ShortName(rename.to, position.path)),
+                   {Result(rename, report.ran), OutcomeColour(rename.outcome)}},
                   1);
     }
   }
@@ -370,18 +362,17 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
   layout.Print(out, "  ", colour);
 
   // "8 of 20 renames made. The other 12 found nothing under the name."
-  unsigned made = counts[RenameOutcome::kRenamed];
-  std::vector<std::string> others;
-  for (const auto& [outcome, count] : counts) {
-    if (outcome == RenameOutcome::kRenamed) continue;
-    others.push_back((count == 1 ? "one" : std::to_string(count)) + " " + NotMade(outcome, count, report.ran));
-  }
-  std::string summary = std::to_string(made) + " of " + Plural(static_cast<unsigned>(report.renames.size()), "rename", "renames") +
+  std::map<RenameOutcome, unsigned> counts;
+  for (const ModelledRename& rename : report.renames) ++counts[rename.outcome];
+  std::string summary = std::to_string(counts[RenameOutcome::kRenamed]) + " of " +
+                        Plural(static_cast<unsigned>(report.renames.size()), "rename", "renames") +
                         (report.ran ? " made." : " will succeed.");
-  if (others.size() == 1) summary += " The other " + others.front() + ".";
-  for (size_t i = 0; i < others.size() && others.size() > 1; ++i) {
-    summary += (i == 0 ? " Of the others, " : i + 1 == others.size() ? " and " : ", ") + others[i];
-    if (i + 1 == others.size()) summary += ".";
+  counts.erase(RenameOutcome::kRenamed);
+  size_t said = 0;
+  for (const auto& [outcome, count] : counts) {
+    const bool last = ++said == counts.size();
+    summary += said == 1 ? (last ? " The other " : " Of the others, ") : last ? " and " : ", ";
+    summary += (count == 1 ? "one" : std::to_string(count)) + " " + NotMade(outcome, count, report.ran) + (last ? "." : "");
   }
   out << '\n' << Wrapped(summary, "") << '\n';
 }
