@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = CurrentFolder();
+  // Standard output is made ready for whatever is printed (a console takes large writes); colour is
+  // for the tables alone.
   const bool colour = PrepareTerminal() && !options.json;
 
   if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr);
@@ -208,6 +210,7 @@ int main(int argc, char** argv) {
     PrintPassJson(report, folder, std::cout);
   } else {
     PrintPass(report, folder, std::cout, colour);
+    if (report.Status() != 0) std::cout << '\n';
     PrintUnfinished(report, std::cout, colour, FinishWith::kCommand);
   }
   return report.Status();

@@ -380,8 +380,7 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
 void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish) {
   const std::vector<UnfinishedGroup> groups = report.Unfinished();
   if (groups.empty()) return;
-  out << '\n'
-      << Paint(groups.size() == 1 ? "1 group did not finish:" : std::to_string(groups.size()) + " groups did not finish:",
+  out << Paint(groups.size() == 1 ? "1 group did not finish:" : std::to_string(groups.size()) + " groups did not finish:",
                Colour::kBad, colour)
       << '\n';
   const std::string word = WordsOf(*report.pass).word;

@@ -18,6 +18,7 @@ enum class FinishWith { kCommand, kButton };
 
 // For each group of a run that did not finish: the rename the system refused and its reason, where
 // the group's active file stands now, and how to finish the group alone once the cause is gone.
-// Nothing for a run whose every group finished.
+// Nothing at all for a run whose every group finished.
 void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish);
+
 void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out);
