@@ -22,10 +22,20 @@ if(KORVANEL_WINEPREFIX)
 endif()
 
 # Registers each test of a GoogleTest program as a ctest test of its own. The tests are listed
-# when ctest runs rather than at build time, so that building never starts Wine.
+# when ctest runs rather than at build time, so that building never starts Wine. The tests of the
+# suite named with SERIAL start a program that every other test would see (the running simulator):
+# they run as one ctest test of that name, alone.
 function(korvanel_add_gtest target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SERIAL" "")
+  set(filter "")
+  if(arg_SERIAL)
+    set(filter TEST_FILTER -${arg_SERIAL}.*)
+    add_test(NAME ${arg_SERIAL} COMMAND ${target} --gtest_filter=${arg_SERIAL}.*)
+    set_tests_properties(${arg_SERIAL} PROPERTIES RUN_SERIAL TRUE FIXTURES_REQUIRED wine TIMEOUT 300)
+  endif()
   gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
+      ${filter}
       PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 endfunction()

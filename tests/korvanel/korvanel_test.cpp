@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,10 +17,15 @@
 #include "pass_words.h"
 #include "run_program.h"
 #include "sandbox.h"
+#include "stand_in.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -231,16 +238,21 @@ bool ExistsInAnyLetterCase(const std::string& name) {
 }
 
 // Plans the pass, runs it, and holds the two against each other. Returns the JSON of the run.
-json PlanAndRun(const std::string& pass, const std::string& config, const std::vector<std::string>& files) {
+json PlanAndRun(const std::string& pass, const std::string& config, const std::vector<std::string>& files,
+                const std::vector<std::string>& options = {}) {
   json ran;
   {
     Sandbox sandbox;
     Lay(sandbox, config, files);
     const auto before = sandbox.Files();
     const std::string folder = sandbox.root().string();
-    const json plan = Parsed(RunTool({"plan", pass, "--json", "-C", folder}));
+    std::vector<std::string> plan_arguments{"plan", pass, "--json", "-C", folder};
+    std::vector<std::string> run_arguments{"run", pass, "--json", "-C", folder};
+    plan_arguments.insert(plan_arguments.end(), options.begin(), options.end());
+    run_arguments.insert(run_arguments.end(), options.begin(), options.end());
+    const json plan = Parsed(RunTool(plan_arguments));
     EXPECT_EQ(sandbox.Files(), before) << "a plan changes nothing";
-    ran = Parsed(RunTool({"run", pass, "--json", "-C", folder}));
+    ran = Parsed(RunTool(run_arguments));
     EXPECT_EQ(plan["positions"], ran["positions"]);
     EXPECT_EQ(plan["renames"], ran["renames"]);
     EXPECT_EQ(plan["after"], ran["after"]);
@@ -336,6 +348,45 @@ TEST(PlanAndRun, AgreeWhereGroupsMeet) {
   }
 }
 
+// With --position, a plan and a run make that position's renames alone, exactly those the whole pass
+// makes for it; no other group moves.
+TEST(PlanAndRun, OnePositionAlone) {
+  const std::string config = "[PathSwap2]\nDynamicScenery1=a\nDynamicScenery2=b\nDynamicScenery3=c\n"
+                             "[PathSwap3]\nDynamicScenery1=d\nDynamicScenery2=e\n";
+  const std::vector<std::string> files = {"a", "a2", "b", "b2", "c", "d", "d2", "d3", "e", "e3"};
+  for (const char* pass : {"start", "stop"}) {
+    json whole;
+    {
+      Sandbox sandbox;
+      Lay(sandbox, config, files);
+      whole = Parsed(RunTool({"plan", pass, "--json"}));
+    }
+    for (unsigned position = 1; position <= 3; ++position) {
+      SCOPED_TRACE(std::string(pass) + " --position " + std::to_string(position));
+      const json ran = PlanAndRun(pass, config, files, {"--position", std::to_string(position)});
+      EXPECT_EQ(ran["position"], position);
+      EXPECT_EQ(ran["positions"], json::array({whole["positions"][position - 1]}));
+      json renames = json::array();
+      for (const json& rename : whole["renames"]) {
+        if (rename["position"] == position) renames.push_back(rename);
+      }
+      EXPECT_EQ(ran["renames"], renames);
+      const std::string path = ran["positions"][0]["path"];
+      for (const auto& [name, holds] : ran["files after"].get<std::map<std::string, std::string>>()) {
+        if (name.rfind(path, 0) != 0) {
+          EXPECT_EQ(holds, name) << "a file of another group moved";
+        }
+      }
+    }
+  }
+  Sandbox sandbox;
+  for (const char* position : {"0", "6", "one"}) {
+    const ProgramResult result = RunTool({"run", "start", "--position", position});
+    EXPECT_EQ(result.status, 2) << position;
+    EXPECT_NE(result.err.find("--position"), std::string::npos) << result.err;
+  }
+}
+
 // Without a folder given, the tool takes the current folder where it holds the modules folder, and
 // else, lying in a folder named modules as it does once installed, the folder above that. Started
 // from inside that folder, as from a Modules folder in Explorer, it finds the simulator's folder.
@@ -403,7 +454,7 @@ TEST(Korvanel, ExitStatuses) {
       {{"check"}, 0, "Nothing needs attention", nullptr},
       {{"check", "-C", "sim"}, 1, "Only \"b\" exists", nullptr},
       {{"-C", "sim", "check"}, 1, "Only \"b\" exists", nullptr},
-      {{"plan", "start", "--folder", "sim"}, 0, "0 renames of 15 will succeed", nullptr},
+      {{"plan", "start", "--folder", "sim"}, 0, "0 of 15 renames will succeed", nullptr},
       {{"check", "-C", "no such folder"}, 2, nullptr, "cannot use \"no such folder\" as the simulator's folder"},
       {{"run", "start", "--folder", "a"}, 2, nullptr, "it is not a folder"},
       {{}, 2, nullptr, "subcommand"},
@@ -433,35 +484,194 @@ TEST(Korvanel, ExitStatuses) {
   EXPECT_EQ(sandbox.Files().at("a"), "a");
 }
 
+// What the companion prints with `arguments` into a pipe, as to another program.
+std::string ThroughPipe(const std::string& arguments) {
+#ifdef _WIN32
+  // cmd.exe takes the outer quotes off.
+  FILE* pipe = _popen(("\"\"" KORVANEL_TOOL "\" " + arguments + "\"").c_str(), "rb");
+#else
+  FILE* pipe = popen(("'" KORVANEL_TOOL "' " + arguments).c_str(), "r");
+#endif
+  std::string text;
+  if (pipe == nullptr) return text;
+  char chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, got);
+#ifdef _WIN32
+  _pclose(pipe);
+#else
+  pclose(pipe);
+#endif
+  return text;
+}
+
+// Colour goes only to a terminal: into a file or a pipe nothing but text, and a name's own control
+// characters show as \xNN everywhere.
 TEST(Korvanel, ShowsControlCharactersEscapedAndNoColourWhenNotATerminal) {
   Sandbox sandbox;
   const std::string path = "bell\x07" "and\x1b" "[31mred";
-  sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=" + path + "\n");
-  for (const auto& arguments : std::vector<std::vector<std::string>>{{"check"}, {"plan", "start"}}) {
+  sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=" + path + "\n[PathSwap3]\nDynamicScenery1=x\n");
+  sandbox.Write("x", "x");
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"check"}, {"plan", "start"}, {"run", "start"}}) {
+    SCOPED_TRACE(arguments[0]);
     const ProgramResult text = RunTool(arguments);
-    EXPECT_NE(text.out.find("bell\\x07and\\x1B[31mred"), std::string::npos) << text.out;
-    EXPECT_EQ(text.out.find_first_of("\x07\x1b"), std::string::npos) << text.out;
+    std::string words;
+    for (const std::string& argument : arguments) words += argument + " ";
+    for (const std::string& out : {text.out, ThroughPipe(words)}) {
+      EXPECT_NE(out.find("bell\\x07and\\x1B[31mred"), std::string::npos) << out;
+      EXPECT_EQ(out.find_first_of("\x07\x1b"), std::string::npos) << out;
+    }
   }
   const ProgramResult result = RunTool({"check", "--json"});
   EXPECT_EQ(result.out.find_first_of("\x07\x1b"), std::string::npos);
   EXPECT_EQ(Parsed(result)["sections"][0]["positions"][0]["path"], path);
 }
 
-#ifdef _WIN32
-// A file held open by another program cannot be renamed: the run says so, and that the system refused.
-TEST(Korvanel, RunTellsWhatTheSystemRefused) {
+// Every line fits the console's 80 columns; a path too long for its column is broken after a
+// backslash, so that it reads whole again across the lines.
+TEST(Korvanel, FitsEightyColumns) {
+  Sandbox sandbox;
+  const std::string folders = "Addon Scenery\\A Vendor With A Long Name\\Its Harbour Of Many Parts\\scenery\\";
+  const std::string path = folders + "the-harbour-with-all-its-piers-and-cranes.bgl";
+  Lay(sandbox, "[PathSwap2]\nDynamicScenery1=" + path + "\n", {});
+  std::string file = path;
+  std::replace(file.begin(), file.end(), '\\', '/');
+  Lay(sandbox, "", {file, file + "2"});
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"check"}, {"plan", "start"}, {"run", "start"}}) {
+    SCOPED_TRACE(arguments[0]);
+    const ProgramResult result = RunTool(arguments);
+    for (const std::string& line : Lines(result.out)) EXPECT_LE(line.size(), 80u) << line;
+    std::string joined = result.out;
+    for (size_t at; (at = joined.find("\\\n")) != std::string::npos;) {
+      joined.erase(at + 1, joined.find_first_not_of(' ', at + 2) - at - 1);
+    }
+    EXPECT_NE(joined.find(path), std::string::npos) << result.out;
+  }
+}
+
+#ifndef _WIN32
+// On a terminal the native companion colours with the terminal's own codes, unless NO_COLOR is set.
+TEST(Korvanel, ColoursOnATerminal) {
   Sandbox sandbox;
   Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2"});
-  HANDLE held = CreateFileA("a2", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const ProgramResult result = RunTool({"run", "start", "--json"});
-  CloseHandle(held);
-  EXPECT_EQ(result.status, 1);
-  const json report = Parsed(result);
-  EXPECT_EQ(report["renames"][1]["outcome"], "refused");
-  EXPECT_NE(report["renames"][1]["reason"], "");
+  for (const bool noColour : {false, true}) {
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      noColour ? setenv("NO_COLOR", "", 1) : unsetenv("NO_COLOR");
+      execl(KORVANEL_TOOL, KORVANEL_TOOL, "check", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string shown;
+    char chunk[4096];
+    for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<size_t>(got));
+    close(terminal);
+    waitpid(child, nullptr, 0);
+    EXPECT_NE(shown.find("Nothing needs attention"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\x1b[32mok\x1b[0m") != std::string::npos, !noColour) << shown;
+    if (noColour) {
+      EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    }
+  }
 }
 #endif
+
+#ifdef _WIN32
+// A file held open by another program, as the simulator holds its scenery, cannot be renamed. The
+// run names each group that did not finish, where its active file stands, the system's reason and
+// the command that finishes the group alone; that command, once the file is free, gives exactly
+// the layout of one uncut pass, and moves no other group again.
+TEST(Korvanel, RunNamesTheGroupsThatDidNotFinishAndOnePositionFinishesThem) {
+  const std::string config = "[PathSwap2]\nDynamicScenery1=s\\a.bgl\nDynamicScenery2=s\\b.bgl\n"
+                             "[PathSwap3]\nDynamicScenery1=s\\c.bgl\nDynamicScenery2=s\\d.bgl\n";
+  const std::vector<std::string> files = {"s/a.bgl", "s/a.bgl2", "s/b.bgl", "s/b.bgl2", "s/c.bgl", "s/c.bgl2",
+                                          "s/c.bgl3", "s/d.bgl", "s/d.bgl2", "s/d.bgl3"};
+  const struct {
+    const char* pass;
+    const char* held;
+    unsigned position;
+    const char* group;            // its files, with "/"
+    const char* activeFileUnder;  // where the group's active file stands after the cut run
+  } cases[] = {
+      {"start", "s\\a.bgl2", 1, "s/a.bgl", "s\\a.bglx"},
+      {"start", "s\\b.bgl", 2, "s/b.bgl", "s\\b.bgl"},
+      {"stop", "s\\c.bgl3", 1, "s/c.bgl", "s\\c.bglx"},
+      {"stop", "s\\d.bgl2", 2, "s/d.bgl", "s\\d.bglx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pass) + ", " + c.held + " held");
+    std::map<std::string, std::string> uncut;
+    {
+      Sandbox sandbox;
+      Lay(sandbox, config, files);
+      ASSERT_EQ(RunTool({"run", c.pass}).status, 0);
+      uncut = sandbox.Files();
+    }
+    // The run cut short by the held file: its words, and then its JSON on a layout of its own.
+    const auto cutRun = [&](const Sandbox& sandbox, const std::vector<std::string>& arguments) {
+      Lay(sandbox, config, files);
+      StandIn holder(KORVANEL_HOLD_FILES, {c.held});
+      EXPECT_TRUE(holder.holding());
+      return RunTool(arguments);
+    };
+    {
+      Sandbox sandbox;
+      const ProgramResult text = cutRun(sandbox, {"run", c.pass});
+      EXPECT_EQ(text.status, 1) << text.out;
+      const std::string command = std::string("korvanel run ") + c.pass + " --position " + std::to_string(c.position);
+      for (const std::string& words : {std::string("1 group did not finish:"),
+                                       "DynamicScenery" + std::to_string(c.position) + "  s\\",
+                                       std::string(c.activeFileUnder).substr(2), std::string("(error 32)"), command}) {
+        EXPECT_NE(text.out.find(words), std::string::npos) << words << "\n" << text.out;
+      }
+      EXPECT_EQ(text.out.find("run it again"), std::string::npos) << text.out;
+    }
+    Sandbox sandbox;
+    const json report = Parsed(cutRun(sandbox, {"run", c.pass, "--json"}));
+    EXPECT_EQ(report["status"], 1);
+    ASSERT_EQ(report["unfinished"].size(), 1u) << report.dump(2);
+    EXPECT_EQ(report["unfinished"][0]["position"], c.position);
+    EXPECT_EQ(report["unfinished"][0]["active_file_under"], c.activeFileUnder);
+    // Finished alone, once the file is free: as one uncut pass, and no other group moved again.
+    const auto before = sandbox.Files();
+    const ProgramResult finished = RunTool({"run", c.pass, "--position", std::to_string(c.position), "--json"});
+    EXPECT_EQ(finished.status, 0) << finished.out;
+    EXPECT_EQ(Parsed(finished)["unfinished"], json::array());
+    const auto after = sandbox.Files();
+    EXPECT_EQ(after, uncut);
+    for (const auto& [name, holds] : before) {
+      if (name.rfind(c.group, 0) != 0) {
+        EXPECT_EQ(after.count(name) ? after.at(name) : "", holds) << name;
+      }
+    }
+  }
+}
+#endif
+
+// While the simulator runs, `run` refuses, renaming nothing, and says to close it first; check and
+// plan work. (Run alone: every other test's run would see the simulator too.)
+TEST(SimulatorRunning, RunRefusesAndSaysToCloseItFirst) {
+  Sandbox sandbox;
+  Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n[PathSwap3]\nDynamicScenery1=b\n", {"a", "a2", "b", "b2", "b3"});
+  const auto before = sandbox.Files();
+  StandIn simulator(KORVANEL_HOLD_FILES, {}, true);
+  ASSERT_TRUE(simulator.holding());
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"run", "start"}, {"run", "stop"}, {"run", "start", "--position", "1"}, {"run", "stop", "--json"}}) {
+    const ProgramResult result = RunTool(arguments);
+    EXPECT_EQ(result.status, 1) << arguments[1];
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("the simulator (FS9.EXE) is running, so nothing was renamed"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Close the simulator first"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(sandbox.Files(), before);
+  EXPECT_EQ(RunTool({"check"}).status, 0);
+  EXPECT_EQ(RunTool({"plan", "stop", "--json"}).status, 0);
+  simulator.End();
+  EXPECT_EQ(RunTool({"run", "start"}).status, 0);
+  EXPECT_EQ(sandbox.Files().at("a"), "a2");
+}
 
 // Configuration text is in the ANSI code page, Windows-1252 (as under Wine) here, where every byte is
 // a letter: a name shows as its letters, in the tables and in JSON alike, and is found on disk by its

@@ -23,6 +23,7 @@
 
 #include "run_program.h"
 #include "sandbox.h"
+#include "stand_in.h"
 
 namespace fs = std::filesystem;
 
@@ -311,6 +312,29 @@ class ManagerWindow : public testing::Test {
 
   std::string Config() const { return ReadFile(sandbox_.root() / "modules" / "Korvanel.ini"); }
 
+  // With KORVANEL_SCREENSHOTS set to a folder of this system, a picture of `window` there as NAME.png,
+  // taken of the virtual display by ImageMagick's import (Wine starts a program of this system too).
+  static void Screenshot(HWND window, const std::string& name) {
+    char folder[1024];
+    if (GetEnvironmentVariableA("KORVANEL_SCREENSHOTS", folder, sizeof folder) == 0) return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RECT place;
+    GetWindowRect(window, &place);
+    std::string command = "/usr/bin/import -window root -crop " + std::to_string(place.right - place.left) + "x" +
+                          std::to_string(place.bottom - place.top) + "+" + std::to_string(place.left) + "+" +
+                          std::to_string(place.top) + " " + folder + "/" + name + ".png";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessA("Z:\\usr\\bin\\import", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+      WaitForSingleObject(process.hProcess, 30000);
+      CloseHandle(process.hProcess);
+      CloseHandle(process.hThread);
+    }
+  }
+
   // What `korvanel COMMAND...` prints for the copy of the sample.
   std::string Companion(const std::vector<std::string>& arguments) {
     std::vector<std::string> all{"-C", sandbox_.root().string()};
@@ -482,6 +506,77 @@ TEST_F(ManagerWindow, RunAsksFirstThenRunsThePassAndShowsTheResult) {
   // What the window showed is what `korvanel run` shows for the same pass: run it back, compare.
   EXPECT_EQ(shown, Companion({"run", "start"}));
   EXPECT_EQ(sandbox_.Files(), before);
+}
+
+// While the simulator runs, Run refuses, renaming nothing, and says to close it first; Preview works.
+TEST_F(ManagerWindow, RunRefusesWhileTheSimulatorRuns) {
+  const auto before = sandbox_.Files();
+  StandIn simulator(KORVANEL_HOLD_FILES, {}, true);
+  ASSERT_TRUE(simulator.holding());
+  for (int button : {IDC_RUN_START, IDC_RUN_STOP}) {
+    Press(main_, button);
+    const std::string text = Answer(IDOK);
+    EXPECT_NE(text.find("The simulator (FS9.EXE) is running, so nothing was renamed."), std::string::npos) << text;
+    EXPECT_NE(text.find("Close the simulator first"), std::string::npos) << text;
+  }
+  EXPECT_EQ(sandbox_.Files(), before);
+  Press(main_, IDC_PREVIEW_START);
+  HWND preview = WaitForDialog("Preview next start");
+  ASSERT_NE(preview, nullptr);
+  Press(preview, IDOK);
+  WaitUntilClosed(preview);
+}
+
+// With a file held open, as the simulator holds its scenery, Run start leaves the harbour's group
+// unfinished: the result names it, the name its active file stands under and the system's reason,
+// and offers Finish this group, which once the file is free makes that group's renames alone, to
+// the layout of one uncut start; the apron's group, which switched, is not switched back.
+TEST_F(ManagerWindow, AFailedRunOffersToFinishTheGroupAlone) {
+  const std::string harbour = "Addon Scenery/Harbour/scenery/harbour.bgl", apron = "Addon Scenery/Airfield/scenery/apron.bgl";
+  const auto before = sandbox_.Files();
+  StandIn holder(KORVANEL_HOLD_FILES, {"Addon Scenery\\Harbour\\scenery\\harbour.bgl2"});
+  ASSERT_TRUE(holder.holding());
+  Press(main_, IDC_RUN_START);
+  HWND question = WaitForDialog("Run start now");
+  ASSERT_NE(question, nullptr);
+  Press(question, IDOK);
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "the file still held" : "the file free");
+    HWND result = WaitForDialog("Result of start");
+    ASSERT_NE(result, nullptr);
+    const std::string intro = TextOf(GetDlgItem(result, IDC_TEXT_INTRO));
+    const std::string shown = TextOf(GetDlgItem(result, IDC_TEXT));
+    EXPECT_NE(intro.find("DynamicScenery1 did not finish: the system refused a rename"), std::string::npos) << intro;
+    if (held) {
+      EXPECT_NE(shown.find("The file from harbour.bgl now stands under harbour.bglx"), std::string::npos) << shown;
+    }
+    EXPECT_NE(shown.find("(error 32)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("press Finish this group"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("korvanel run"), std::string::npos) << shown;
+    EXPECT_EQ(TextOf(GetDlgItem(result, IDOK)), "&Finish this group");
+    EXPECT_EQ(TextOf(GetDlgItem(result, IDCANCEL)), "Close");
+    Screenshot(result, held ? "run-result-unfinished" : "finish-result-unfinished");
+    const auto cut = sandbox_.Files();
+    EXPECT_EQ(cut.count(harbour), 0u);
+    EXPECT_EQ(cut.at(harbour + "x"), before.at(harbour));
+    EXPECT_EQ(cut.at(apron), before.at(apron + "2"));
+    if (!held) holder.End();
+    Press(result, IDOK);
+    WaitUntilClosed(result);
+  }
+  HWND result = WaitForDialog("Result of start");
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(result, IDC_TEXT_INTRO)), "DynamicScenery1 is finished. Each rename and its result:");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(result, IDCANCEL)));
+  Press(result, IDOK);
+  WaitUntilClosed(result);
+  // As one uncut start: both groups exchanged once.
+  auto after = sandbox_.Files();
+  for (const std::string& name : {harbour, apron}) {
+    EXPECT_EQ(after[name], before.at(name + "2")) << name;
+    EXPECT_EQ(after[name + "2"], before.at(name)) << name;
+    EXPECT_EQ(after.count(name + "x"), 0u) << name;
+  }
 }
 
 // Started outside a Modules folder, the manager asks for the simulator's folder, and refuses one

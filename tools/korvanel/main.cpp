@@ -14,6 +14,7 @@
 #include "pass_words.h"
 #include "render.h"
 #include "simulator_folder.h"
+#include "simulator_process.h"
 #include "system.h"
 #include "variant_list.h"
 #include "words.h"
@@ -43,23 +44,34 @@ With --json, one object on standard output (UTF-8; names as the module reads the
 }
 
 const char kPassHelp[] = R"(
+With --position N, the renames of position N alone, exactly as the whole pass makes them for it:
+after a run in which the system refused a rename (a file in use), this finishes that group once the
+cause is gone, and moves no other group again.
+
+`run` refuses, renaming nothing, while the simulator (FS9.EXE) runs: it holds its files open, and
+runs the stop pass itself when it closes. `plan` works while it runs.
+
 Exit status: 0 when the pass was planned or run, 1 when the system refused a rename of a run (a file
-in use, access denied), 2 when it could not run.
+in use, access denied; each group that did not finish is named, with the command that finishes it)
+or the simulator is running, 2 when it could not run.
 
 With --json, one object on standard output (UTF-8; names as the module reads them):
-  command: "plan"|"run", pass: "start"|"stop", section, folder,
+  command: "plan"|"run", pass: "start"|"stop", section, folder, position (--position)|null,
   positions: [{position, key, path, acted_on}],
   renames: [{position, step, from_role, to_role, from, to,
              outcome: "renamed"|"empty-name"|"source-missing"|"target-exists"|"into-itself"|"refused",
              succeeded, reason|null}],
   after: [{positions: [position, ...], path,
            names: [{role, name, exists, from (the name its file stood under before)|null}]}],
+  unfinished: [{position, key, path, active_file_under (where the file that stood under the
+                active name stands now)|null}],
   status (the exit status).)";
 
 struct Options {
   std::string folder;  // empty: not given, the current folder
   bool json = false;
   std::string pass;
+  unsigned position = 0;  // 0: not given, every position
 };
 
 void AddCommonOptions(CLI::App& command, Options& options) {
@@ -132,6 +144,10 @@ int main(int argc, char** argv) {
   for (CLI::App* command : {&app, check, plan, run}) AddCommonOptions(*command, options);
   for (CLI::App* command : {plan, run}) {
     command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember(PassWordList()));
+    const std::string positions = std::to_string(kFirstPosition) + " to " + std::to_string(kLastPosition);
+    command->add_option("--position", options.position, "Only the renames of position N (" + positions + ")")
+        ->type_name("N")
+        ->check(CLI::Range(kFirstPosition, kLastPosition));
     command->footer(PassLines() + kPassHelp);
   }
   // add, set and remove: editing the configuration (edit_command.cpp).
@@ -170,7 +186,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = CurrentFolder();
-  const bool colour = !options.json && PrepareTerminal();
+  // Standard output is made ready for whatever is printed (a console takes large writes); colour is
+  // for the tables alone.
+  const bool colour = PrepareTerminal() && !options.json;
 
   if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr);
   if (*check) {
@@ -183,9 +201,22 @@ int main(int argc, char** argv) {
     }
     return report.Count(Level::kWarning) == 0 ? 0 : 1;
   }
+  if (*run && SimulatorRunning()) {
+    std::cerr << "korvanel: the simulator (" << kSimulatorProgram
+              << ") is running, so nothing was renamed. It holds its scenery files open, which the system then "
+                 "refuses to rename, and it runs the stop pass itself when it closes. Close the simulator first, "
+                 "then run the pass. (check and plan work while it runs.)\n";
+    return 1;
+  }
   const Pass& pass = *PassNamed(options.pass);
   const PathsRead paths;
-  const PassReport report = *plan ? PlanPass(pass, paths) : RunPass(pass, paths);
-  options.json ? PrintPassJson(report, folder, std::cout) : PrintPass(report, folder, std::cout, colour);
+  const PassReport report = *plan ? PlanPass(pass, paths, options.position) : RunPass(pass, paths, options.position);
+  if (options.json) {
+    PrintPassJson(report, folder, std::cout);
+  } else {
+    PrintPass(report, folder, std::cout, colour);
+    if (report.Status() != 0) std::cout << '\n';
+    PrintUnfinished(report, std::cout, colour, FinishWith::kCommand);
+  }
   return report.Status();
 }

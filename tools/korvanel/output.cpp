@@ -52,6 +52,16 @@ size_t Width(const std::string& text) {
   return width;
 }
 
+// The bytes of the character at `at` of printable text: one in a code page, a lead byte and its
+// continuation bytes in UTF-8.
+size_t CharacterLength(const std::string& text, size_t at) {
+  size_t length = 1;
+  while (TerminalIsUtf8() && at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) {
+    ++length;
+  }
+  return length;
+}
+
 const char* Code(Colour colour) {
   switch (colour) {
     case Colour::kGood: return "\x1b[32m";
@@ -95,28 +105,116 @@ std::string Paint(const std::string& text, Colour colour, bool enabled) {
 std::string LocalTime(std::int64_t seconds) { return FormatTime(seconds, true, "%Y-%m-%d %H:%M"); }
 std::string UtcTime(std::int64_t seconds) { return FormatTime(seconds, false, "%Y-%m-%dT%H:%M:%SZ"); }
 
+std::vector<std::string> BrokenLines(const std::string& text, size_t width, bool name) {
+  // The pieces that stand on a line or not at all: words between blanks (the whole text for a name).
+  std::vector<std::string> words(1);
+  bool quoted = false;
+  for (char c : text) {
+    if (c == ' ' && !quoted && !name) {
+      words.emplace_back();
+      continue;
+    }
+    quoted = quoted != (c == '"');
+    words.back() += c;
+  }
+  std::vector<std::string> lines(1);
+  for (std::string word : words) {
+    std::string& line = lines.back();
+    if (!line.empty() && Width(line) + 1 + Width(word) <= width) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.emplace_back();
+    // A word longer than the line: cut after the last separator that fits, else after the last
+    // "-", "_" or ".", else after the last character that fits; a cut that would leave the line
+    // less than half full is not taken.
+    while (Width(word) > width) {
+      size_t at = 0;
+      size_t columns = 0;
+      size_t atSeparator = 0;
+      size_t atMark = 0;
+      while (at < word.size()) {
+        const bool escape = LooksLikeEscape(word, at);
+        const size_t taken = escape ? 4 : 1;
+        if (columns + taken > width) break;
+        const char c = escape ? '\0' : word[at];
+        at += escape ? 4 : CharacterLength(word, at);
+        columns += taken;
+        if (columns * 2 < width) continue;
+        if (c == '\\' || c == '/') atSeparator = at;
+        if (c == '-' || c == '_' || c == '.') atMark = at;
+      }
+      const size_t cut = atSeparator > 0 ? atSeparator : atMark > 0 ? atMark : at > 0 ? at : word.size();
+      lines.back() = word.substr(0, cut);
+      lines.emplace_back();
+      word.erase(0, cut);
+    }
+    lines.back() = word;
+  }
+  return lines;
+}
+
 void Table::Print(std::ostream& out, const std::string& indent, bool colour) const {
-  std::vector<size_t> widths;
-  for (const auto& row : rows_) {
-    for (size_t i = 0; i < row.size(); ++i) {
-      if (widths.size() <= i) widths.push_back(0);
-      const size_t width = Width(Printable(row[i].text));
-      if (width > widths[i]) widths[i] = width;
+  const std::string levelIndent = "    ";
+  std::vector<std::vector<size_t>> widths;  // by level, by column
+  for (const Row& row : rows_) {
+    if (widths.size() <= row.level) widths.resize(row.level + 1);
+    std::vector<size_t>& columns = widths[row.level];
+    for (size_t i = 0; i < row.cells.size(); ++i) {
+      if (columns.size() <= i) columns.push_back(0);
+      const size_t width = Width(Printable(row.cells[i].text));
+      if (width > columns[i]) columns[i] = width;
     }
   }
-  for (const auto& row : rows_) {
-    std::string line = indent;
-    for (size_t i = 0; i < row.size(); ++i) {
-      const std::string text = Printable(row[i].text);
-      const std::string padding(widths[i] - Width(text), ' ');
-      const bool last = i + 1 == row.size();
-      if (i > 0) line += "  ";
-      if (row[i].alignRight) line += padding;
-      line += Paint(text, row[i].colour, colour);
-      if (!row[i].alignRight && !last) line += padding;
+  // Too wide a level: its widest column that may be narrowed gives up a column at a time, down
+  // to a width that still reads.
+  constexpr size_t kNarrowest = 12;
+  for (size_t level = 0; level < widths.size(); ++level) {
+    std::vector<size_t>& columns = widths[level];
+    const auto mayNarrow = [&](size_t column) {
+      for (const Row& row : rows_) {
+        if (row.level == level && column < row.cells.size() && row.cells[column].alignRight) return false;
+      }
+      return columns[column] > kNarrowest;
+    };
+    for (;;) {
+      size_t used = indent.size() + level * levelIndent.size();
+      for (size_t width : columns) used += width + 2;
+      if (columns.empty() || used - 2 <= kLineWidth) break;
+      size_t widest = columns.size();
+      for (size_t i = 0; i < columns.size(); ++i) {
+        if (mayNarrow(i) && (widest == columns.size() || columns[i] > columns[widest])) widest = i;
+      }
+      if (widest == columns.size()) break;
+      --columns[widest];
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << '\n';
+  }
+  for (const Row& row : rows_) {
+    const std::vector<size_t>& columns = widths[row.level];
+    std::vector<std::vector<std::string>> parts;
+    size_t height = 1;
+    for (size_t i = 0; i < row.cells.size(); ++i) {
+      const std::string text = Printable(row.cells[i].text);
+      parts.push_back(Width(text) <= columns[i] ? std::vector<std::string>{text}
+                                                : BrokenLines(text, columns[i], row.cells[i].name));
+      if (parts.back().size() > height) height = parts.back().size();
+    }
+    std::string rowIndent = indent;
+    for (unsigned level = 0; level < row.level; ++level) rowIndent += levelIndent;
+    for (size_t k = 0; k < height; ++k) {
+      std::string line = rowIndent;
+      for (size_t i = 0; i < row.cells.size(); ++i) {
+        const std::string text = k < parts[i].size() ? parts[i][k] : "";
+        const std::string padding(columns[i] > Width(text) ? columns[i] - Width(text) : 0, ' ');
+        const bool last = i + 1 == row.cells.size();
+        if (i > 0) line += "  ";
+        if (row.cells[i].alignRight) line += padding;
+        line += Paint(text, row.cells[i].colour, colour);
+        if (!row.cells[i].alignRight && !last) line += padding;
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out << line << '\n';
+    }
   }
 }
 

@@ -35,19 +35,37 @@ std::string Paint(const std::string& text, Colour colour, bool enabled);
 std::string LocalTime(std::int64_t seconds);
 std::string UtcTime(std::int64_t seconds);
 
-// Rows of cells printed in aligned columns; the last column is not padded.
+// The width of the line that the tables and messages fit: the console's usual 80 columns.
+constexpr size_t kLineWidth = 80;
+
+// `text` (as Printable shows it) broken into lines of at most `width` columns. Text breaks at
+// blanks outside double quotes, so that a quoted name stays whole; a name (`name`) never at a
+// blank, which may be part of it. A word or name longer than the line breaks after a "\" or "/",
+// else after a "-", "_" or ".", else where it must, but never inside a character or an \xNN.
+std::vector<std::string> BrokenLines(const std::string& text, size_t width, bool name);
+
+// Rows of cells printed in aligned columns; the last column is not padded. Rows of level 1 are
+// indented under the rows of level 0 and aligned among themselves. Where a row would be wider than
+// kLineWidth, the widest columns that are not aligned right are narrowed, and their cells broken
+// over several lines (BrokenLines); the other cells of the row stand on its first line.
 class Table {
  public:
   struct Cell {
     std::string text;
     Colour colour = Colour::kPlain;
     bool alignRight = false;
+    bool name = false;  // a name, which breaks only after a separator
   };
-  void Add(std::vector<Cell> row) { rows_.push_back(std::move(row)); }
+  static Cell Name(std::string text, Colour colour = Colour::kPlain) { return {std::move(text), colour, false, true}; }
+  void Add(std::vector<Cell> row, unsigned level = 0) { rows_.push_back({level, std::move(row)}); }
   void Print(std::ostream& out, const std::string& indent, bool colour) const;
 
  private:
-  std::vector<std::vector<Cell>> rows_;
+  struct Row {
+    unsigned level;
+    std::vector<Cell> cells;
+  };
+  std::vector<Row> rows_;
 };
 
 // JSON output, with keys in the order they are set, so that the documented shape reads in order.

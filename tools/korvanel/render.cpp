@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,35 +70,72 @@ std::string Shortened(const std::string& path, std::uint64_t length) {
   return path.substr(0, 40) + "... (" + std::to_string(length) + " bytes)";
 }
 
-// `text` broken into lines of at most `width` columns where it has blanks outside double quotes
-// (a quoted name stays whole), each line after the first starting with `indent`.
-std::string Wrapped(const std::string& text, size_t width, const std::string& indent) {
-  std::vector<std::string> words(1);
-  bool quoted = false;
-  for (char c : text) {
-    if (c == ' ' && !quoted) {
-      words.emplace_back();
-      continue;
-    }
-    quoted = quoted != (c == '"');
-    words.back() += c;
-  }
+// `text` broken into lines that fit kLineWidth after `indent`, each line after the first starting
+// with `indent` (the first stands after an indent of the same width).
+std::string Wrapped(const std::string& text, const std::string& indent) {
   std::string wrapped;
-  size_t column = 0;
-  for (const std::string& word : words) {
-    if (column > 0 && column + 1 + word.size() > width) {
-      wrapped += '\n' + indent;
-      column = 0;
-    } else if (column > 0) {
-      wrapped += ' ';
-      ++column;
-    }
-    wrapped += word;
-    column += word.size();
+  for (const std::string& line : BrokenLines(text, kLineWidth - indent.size(), false)) {
+    wrapped += (wrapped.empty() ? "" : "\n" + indent) + line;
   }
   return wrapped;
 }
 
+// A name as it shows under the path of its group: without the folders of the path, which the
+// group's row shows, where it lies in them; else in full.
+std::string ShortName(const std::string& name, const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  const size_t folders = separator == std::string::npos ? 0 : separator + 1;
+  if (folders == 0 || folders == path.size() || name.size() <= folders || name.compare(0, folders, path, 0, folders) != 0) {
+    return ShownName(name);
+  }
+  return ShownName(name.substr(folders));
+}
+
+// "DynamicScenery3, 4, 5" for a path that several positions name.
+std::string Keys(const std::vector<unsigned>& positions) {
+  std::string keys;
+  for (unsigned position : positions) keys += keys.empty() ? PositionKey(position) : ", " + std::to_string(position);
+  return keys;
+}
+
+// Whether every rename of `position` found nothing under its name: no file stood under any of its
+// names, the ordinary case of a key that is not set.
+bool NothingToMove(const PassReport& report, const ModelledPosition& position) {
+  bool any = false;
+  for (const ModelledRename& rename : report.renames) {
+    if (rename.position != position.position) continue;
+    if (rename.outcome != RenameOutcome::kSourceMissing) return false;
+    any = true;
+  }
+  return any;
+}
+
+// What became of a rename, or will become of it, in a table cell. A name with nothing under it is
+// no failure: the module passes over it by design.
+std::string Result(const ModelledRename& rename, bool ran) {
+  switch (rename.outcome) {
+    case RenameOutcome::kRenamed: return ran ? "renamed" : "will succeed";
+    case RenameOutcome::kSourceMissing: return "nothing under the name";
+    case RenameOutcome::kRefused: return "refused: " + rename.refusal;
+    case RenameOutcome::kEmptyName:
+    case RenameOutcome::kTargetExists:
+    case RenameOutcome::kIntoItself: break;
+  }
+  return (ran ? "failed: " : "will fail: ") + Reason(rename.outcome, rename.refusal);
+}
+
+// What became of `count` renames that were not made, after their number: "found nothing under the name".
+std::string NotMade(RenameOutcome outcome, unsigned count, bool ran) {
+  switch (outcome) {
+    case RenameOutcome::kSourceMissing: return ran ? "found nothing under the name" : "will find nothing under the name";
+    case RenameOutcome::kTargetExists: return ran ? "found the new name taken" : "will find the new name taken";
+    case RenameOutcome::kEmptyName: return ran ? "had an empty name" : "will have an empty name";
+    case RenameOutcome::kIntoItself: return ran ? "would have moved a folder into itself" : "would move a folder into itself";
+    case RenameOutcome::kRefused: return count == 1 ? "was refused by the system" : "were refused by the system";
+    case RenameOutcome::kRenamed: break;
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -150,38 +188,43 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
                                                      : "")
       << '\n';
   for (const SectionReport& section : report.sections) {
+    // "[PathSwap2], read at each start: what it does", broken after the colon where it is too long.
+    const std::string bracketed = std::string("[") + section.pass->section + "]";
+    const std::string when = ", read at each " + std::string(WordsOf(*section.pass).word) + ":";
+    const std::string what = WordsOf(*section.pass).description;
+    const bool oneLine = bracketed.size() + when.size() + 1 + what.size() <= kLineWidth;
     out << '\n'
-        << Paint(std::string("[") + section.pass->section + "]", Colour::kHeading, colour) << ", read at each "
-        << WordsOf(*section.pass).word << ": " << WordsOf(*section.pass).description << '\n';
+        << Paint(bracketed, Colour::kHeading, colour) << when << (oneLine ? " " : "\n  ")
+        << Wrapped(what, oneLine ? "" : "  ") << '\n';
+    // A row for each position: its key, its verdict and its path; under it a row for each name.
     Table table;
-    table.Add({{"Key"}, {"Verdict"}, {"Role"}, {"Name"}, {"Size", Colour::kPlain, true}, {"Modified"}});
     for (const PositionReport& position : section.positions) {
       const Colour verdictColour = position.needsAttention              ? Colour::kWarning
                                    : position.verdict == Verdict::kOk ? Colour::kGood
                                                                            : Colour::kFaint;
-      Table::Cell key{PositionKey(position.position)};
-      Table::Cell verdict{TextOf(position.verdict).words, verdictColour};
+      const Table::Cell key{PositionKey(position.position)};
+      const Table::Cell verdict{TextOf(position.verdict).words, verdictColour};
       bool anyExists = false;
       for (const NameReport& name : position.names) anyExists = anyExists || name.facts.exists;
       if (!position.actedOn) {
-        table.Add({key, verdict, {""}, {Shortened(position.path, position.length)}});
+        table.Add({key, verdict, {Shortened(position.path, position.length)}});
         continue;
       }
-      if (position.keyState != KeyState::kSet && !anyExists) {
+      if (position.keyState != KeyState::kSet) {
         const std::string reads = position.keyState == KeyState::kMissing
                                       ? "reads as \"" + std::string(kDefaultPath) + "\""
                                       : "reads as the empty path";
-        table.Add({key, verdict, {""}, {reads + ": none of its names exists", Colour::kFaint}});
-        continue;
+        table.Add({key, verdict, {anyExists ? reads : reads + ": none of its names exists", Colour::kFaint}});
+      } else {
+        table.Add({key, verdict, Table::Name(ShownName(position.path))});
       }
       for (const NameReport& name : position.names) {
         // Only the names that exist, for a key that is not set: those are the ones that matter.
         if (position.keyState != KeyState::kSet && !name.facts.exists) continue;
         const std::string size = !name.facts.exists ? "-" : name.facts.folder ? "folder" : std::to_string(name.facts.size);
-        table.Add({key, verdict, {RoleName(name.role)}, {ShownName(name.name)},
-                   {size, Colour::kPlain, true}, {name.facts.exists ? LocalTime(name.facts.modified) : ""}});
-        key.text.clear();
-        verdict.text.clear();
+        table.Add({{RoleName(name.role)}, Table::Name(ShortName(name.name, position.path)),
+                   {size, Colour::kPlain, true}, {name.facts.exists ? LocalTime(name.facts.modified) : ""}},
+                  1);
       }
     }
     table.Print(out, "  ", colour);
@@ -195,8 +238,8 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
       if (finding.level != level) continue;
       const std::string where = Where(finding);
       out << "  " << Paint(level == Level::kWarning ? "!" : "-", level == Level::kWarning ? Colour::kWarning : Colour::kFaint, colour)
-          << ' ' << (where.empty() ? Wrapped(Printable(finding.message), 96, "    ") : Printable(where)) << '\n';
-      if (!where.empty()) out << "    " << Wrapped(Printable(finding.message), 96, "    ") << '\n';
+          << ' ' << Wrapped(Printable(where.empty() ? finding.message : where), "    ") << '\n';
+      if (!where.empty()) out << "    " << Wrapped(Printable(finding.message), "    ") << '\n';
     }
   }
   out << '\n' << CheckSummary(report, colour) << '\n';
@@ -268,73 +311,116 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out) {
 void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour) {
   const Pass& record = *report.pass;
   const std::string pass = WordsOf(record).word;
-  out << Paint((report.ran ? "Ran the " + pass + " now" : "Plan of the next " + pass) + ": [" + record.section +
-                   "] of " + kConfigFileName,
+  const std::string scope = report.only == 0 ? "" : std::string(PositionKey(report.only)) + " of ";
+  out << Paint((report.ran ? "Ran " + scope + "the " + pass + " now" : "Plan of " + scope + "the next " + pass) +
+                   ": [" + record.section + "] of " + kConfigFileName,
                Colour::kHeading, colour)
       << '\n'
       << "Simulator folder: " << PrintableNative(folder) << '\n'
-      << "At each " << pass << ", " << WordsOf(record).description << "."
-      << (report.ran ? "" : " Nothing is changed on disk.") << "\n\n";
+      << Wrapped("At each " + pass + ", " + WordsOf(record).description + "." +
+                     (report.ran ? "" : " Nothing is changed on disk."),
+                 "")
+      << "\n\nRenames:\n";
 
+  // A row for each position, and under it a row for each of its renames; positions with nothing
+  // under any of their names, the ordinary case of a key not set, in one row.
   Table renames;
-  renames.Add({{"Key"}, {"Step"}, {"From"}, {"To"}, {report.ran ? "Result" : "Outcome"}});
-  unsigned made = 0;
-  for (const ModelledPosition& position : report.positions) {
+  for (size_t i = 0; i < report.positions.size(); ++i) {
+    const ModelledPosition& position = report.positions[i];
     if (!position.actedOn) {
-      renames.Add({{PositionKey(position.position)}, {""}, {Shortened(position.path, position.path.size())},
-                   {""}, {"passed over: the path is " + std::to_string(kLongestPath + 1) + " bytes or longer",
-                    Colour::kWarning}});
+      renames.Add({{PositionKey(position.position)}, {Shortened(position.path, position.path.size())}});
+      renames.Add({{"passed over: the path is " + std::to_string(kLongestPath + 1) + " bytes or longer", Colour::kWarning}},
+                  1);
       continue;
     }
-    std::string key = PositionKey(position.position);
+    if (NothingToMove(report, position)) {
+      std::vector<unsigned> same{position.position};
+      while (i + 1 < report.positions.size() && report.positions[i + 1].path == position.path &&
+             NothingToMove(report, report.positions[i + 1])) {
+        same.push_back(report.positions[++i].position);
+      }
+      renames.Add({{Keys(same)}, Table::Name(ShownName(position.path) + ": nothing under any of its names", Colour::kFaint)});
+      continue;
+    }
+    renames.Add({{PositionKey(position.position)}, Table::Name(ShownName(position.path))});
     unsigned step = 0;
-    for (size_t i = 0; i < report.renames.size(); ++i) {
-      const ModelledRename& rename = report.renames[i];
+    for (const ModelledRename& rename : report.renames) {
       if (rename.position != position.position) continue;
-      const bool renamed = rename.outcome == RenameOutcome::kRenamed;
-      made += renamed;
-      const std::string reason = Reason(rename.outcome, rename.refusal);
-      const std::string outcome = report.ran ? (renamed ? "renamed" : "failed: " + reason)
-                                             : (renamed ? "will succeed" : "will fail: " + reason);
-      renames.Add({{key}, {std::to_string(++step), Colour::kPlain, true}, {ShownName(rename.from)},
-                   {ShownName(rename.to)}, {outcome, OutcomeColour(rename.outcome)}});
-      key.clear();
+      renames.Add({{std::to_string(++step), Colour::kPlain, true}, Table::Name(ShortName(rename.from, position.path)),
+                   {"->"}, Table::Name(ShortName(rename.to, position.path)),
+                   {Result(rename, report.ran), OutcomeColour(rename.outcome)}},
+                  1);
     }
   }
   renames.Print(out, "  ", colour);
 
   out << '\n' << (report.ran ? "Layout now:" : "Layout after the " + pass + ":") << '\n';
   Table layout;
-  layout.Add({{"Key"}, {"Name"}, {"Holds"}});
   for (const Group& group : GroupsActedOn(record, report.positions)) {
-    // "DynamicScenery3, 4, 5" for a path that several positions name.
-    std::string keys;
-    for (unsigned position : group.positions) {
-      keys += keys.empty() ? PositionKey(position) : ", " + std::to_string(position);
-    }
     bool anyExists = false;
-    std::string allNames;
-    for (const auto& [role, name] : group.names) {
-      anyExists = anyExists || report.after.Exists(name);
-      allNames += (allNames.empty() ? "" : ", ") + ShownName(name);
-    }
+    for (const auto& [role, name] : group.names) anyExists = anyExists || report.after.Exists(name);
     if (!anyExists) {
-      layout.Add({{keys}, {allNames, Colour::kFaint}, {"nothing", Colour::kFaint}});
+      layout.Add({{Keys(group.positions)}, Table::Name(ShownName(group.path) + ": nothing under any of its names", Colour::kFaint)});
       continue;
     }
+    layout.Add({{Keys(group.positions)}, Table::Name(ShownName(group.path))});
     for (const auto& [role, name] : group.names) {
       const std::string* label = report.after.Find(name);
       const std::string holds = label == nullptr          ? "nothing"
                                 : SameName(*label, name) ? "the same file as before"
-                                                         : "the file from " + *label;
-      layout.Add({{keys}, {ShownName(name)}, {holds}});
-      keys.clear();
+                                                         : "the file from " + ShortName(*label, group.path);
+      layout.Add({Table::Name(ShortName(name, group.path)), Table::Name(holds)}, 1);
     }
   }
   layout.Print(out, "  ", colour);
-  out << '\n'
-      << Plural(made, "rename", "renames") << " of " << report.renames.size()
-      << (report.ran ? " made." : " will succeed.") << '\n';
+
+  // "8 of 20 renames made. The other 12 found nothing under the name."
+  std::map<RenameOutcome, unsigned> counts;
+  for (const ModelledRename& rename : report.renames) ++counts[rename.outcome];
+  std::string summary = std::to_string(counts[RenameOutcome::kRenamed]) + " of " +
+                        Plural(static_cast<unsigned>(report.renames.size()), "rename", "renames") +
+                        (report.ran ? " made." : " will succeed.");
+  counts.erase(RenameOutcome::kRenamed);
+  size_t said = 0;
+  for (const auto& [outcome, count] : counts) {
+    const bool last = ++said == counts.size();
+    summary += said == 1 ? (last ? " The other " : " Of the others, ") : last ? " and " : ", ";
+    summary += (count == 1 ? "one" : std::to_string(count)) + " " + NotMade(outcome, count, report.ran) + (last ? "." : "");
+  }
+  out << '\n' << Wrapped(summary, "") << '\n';
+}
+
+void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish) {
+  const std::vector<UnfinishedGroup> groups = report.Unfinished();
+  if (groups.empty()) return;
+  out << Paint(groups.size() == 1 ? "1 group did not finish:" : std::to_string(groups.size()) + " groups did not finish:",
+               Colour::kBad, colour)
+      << '\n';
+  const std::string word = WordsOf(*report.pass).word;
+  for (const UnfinishedGroup& group : groups) {
+    out << "  " << Paint("!", Colour::kBad, colour) << ' '
+        << Wrapped(Printable(std::string(PositionKey(group.position)) + "  " + ShownName(group.path)), "    ") << '\n';
+    std::string text;
+    for (const ModelledRename& rename : group.refused) {
+      text += "The system refused to rename " + ShortName(rename.from, group.path) + " to " +
+              ShortName(rename.to, group.path) + ": " + rename.refusal + ". ";
+    }
+    const std::string active = ShortName(group.path, group.path);
+    if (!group.activeFileUnder.empty()) {
+      text += SameName(group.activeFileUnder, group.path)
+                  ? "The file from " + active + " still stands under " + active + ". "
+                  : "The file from " + active + " now stands under " + ShortName(group.activeFileUnder, group.path) + ". ";
+    }
+    text += "Once nothing holds the file any more (close the program that has it open: an editor, a scenery "
+            "tool), ";
+    text += finish == FinishWith::kButton ? "press Finish this group: it makes this group's renames alone, as the " +
+                                                word + " makes them."
+                                          : "finish this group alone with:";
+    out << "    " << Wrapped(Printable(text), "    ") << '\n';
+    if (finish == FinishWith::kCommand) {
+      out << "      korvanel run " << word << " --position " << group.position << '\n';
+    }
+  }
 }
 
 void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out) {
@@ -383,15 +469,26 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
     }
     after.push_back({{"positions", group.positions}, {"path", JsonText(group.path)}, {"names", names}});
   }
+  Json unfinished = Json::array();
+  for (const UnfinishedGroup& group : report.Unfinished()) {
+    unfinished.push_back({
+        {"position", group.position},
+        {"key", PositionKey(group.position)},
+        {"path", JsonText(group.path)},
+        {"active_file_under", group.activeFileUnder.empty() ? Json() : JsonText(group.activeFileUnder)},
+    });
+  }
   PrintJson(
       Json{
           {"command", report.ran ? "run" : "plan"},
           {"pass", WordsOf(pass).word},
           {"section", pass.section},
           {"folder", JsonNative(folder)},
+          {"position", report.only == 0 ? Json() : Json(report.only)},
           {"positions", positions},
           {"renames", renames},
           {"after", after},
+          {"unfinished", unfinished},
           {"status", report.Status()},
       },
       out);

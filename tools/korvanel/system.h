@@ -51,8 +51,11 @@ bool MayRenameIn(const std::string& name, std::string& problem);
 // The system's words for why the last call failed; call it right after the failed call.
 std::string LastSystemError();
 
-// Whether to colour standard output: it is a terminal that takes colour codes and NO_COLOR is unset.
-// On Windows this also sets the console to show the system's code page, the one names are in.
+// Whether to colour standard output: it is a terminal (a console) and NO_COLOR is unset. On a POSIX
+// terminal the colour codes go out as they are. On Windows this sets the console to show the
+// system's code page, the one names are in, and has std::cout write to it in large writes, with
+// the colour codes turned into the console's text attributes; the console is put back as it was
+// when the program ends.
 bool PrepareTerminal();
 
 // Text in the system's code page made UTF-8, for JSON.

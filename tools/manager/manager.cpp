@@ -25,6 +25,7 @@
 #include "render.h"
 #include "resource.h"
 #include "simulator_folder.h"
+#include "simulator_process.h"
 #include "system.h"
 #include "variant_list.h"
 
@@ -409,9 +410,32 @@ void Preview(const Pass& pass) {
             PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions), PassText(plan), "Close", nullptr});
 }
 
+// True, having said so, while the simulator runs: it holds its files open, and runs the stop pass
+// itself when it closes, so no pass is run beside it.
+bool SimulatorRunningSaid() {
+  if (!SimulatorRunning()) return false;
+  Tell(std::string("The simulator (") + kSimulatorProgram + ") is running, so nothing was renamed. It holds its "
+       "scenery files open, which the system then refuses to rename, and it runs the stop pass itself when it "
+       "closes. Close the simulator first, then run the pass. Preview works while it runs.",
+       MB_ICONWARNING);
+  return true;
+}
+
+// "DynamicScenery1", "DynamicScenery1 and 3": the keys of `positions`.
+std::string KeysOf(const std::vector<unsigned>& positions) {
+  std::string keys;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    keys += i == 0 ? PositionKey(positions[i]) : (i + 1 == positions.size() ? " and " : ", ") + std::to_string(positions[i]);
+  }
+  return keys;
+}
+
 // Asks first, saying what will change, then runs the pass on the disk and shows each rename's result.
+// Where the system refused a rename (a file in use), the result names each group that did not
+// finish, and its button "Finish this group" makes that group's renames alone once the cause is gone,
+// as `korvanel run PASS --position N` does; each group so in turn.
 void RunNow(const Pass& pass) {
-  if (!EnterSimulatorFolder()) return;
+  if (!EnterSimulatorFolder() || SimulatorRunningSaid()) return;
   const PassReport plan = PlanPass(pass, PathsRead());
   const std::string word = WordsOf(pass).word;
   if (!ShowText({"Run " + word + " now - " + kTitle,
@@ -422,16 +446,39 @@ void RunNow(const Pass& pass) {
                  ("&Run " + word + " now").c_str(), "Cancel"})) {
     return;
   }
-  if (!EnterSimulatorFolder()) return;
-  const PassReport result = RunPass(pass, PathsRead());
-  Refresh();
-  ShowText({"Result of " + word + " - " + kTitle,
-            result.Status() == 0 ? "The " + word + " pass ran. Each rename and its result follows below."
-                                 : "The " + word + " pass ran, and the system refused a rename: close whatever "
-                                   "holds the file (the simulator, an editor) and run it again. Each rename and "
-                                   "its result follows below.",
-            "Each group's active name now holds:", ActiveFilesAfter(result, pass, result.positions), PassText(result),
-            "Close", nullptr});
+  const char* const kNowHolds = "Each group's active name now holds:";
+  std::vector<unsigned> unfinished;  // the positions of the groups still to finish, in order
+  for (unsigned only = 0;;) {
+    if (!EnterSimulatorFolder() || SimulatorRunningSaid()) return;
+    const PassReport result = RunPass(pass, PathsRead(), only);
+    Refresh();
+    const std::vector<UnfinishedGroup> left = result.Unfinished();
+    if (only == 0) {
+      for (const UnfinishedGroup& group : left) unfinished.push_back(group.position);
+    } else if (left.empty()) {
+      unfinished.erase(unfinished.begin());
+    }
+    std::ostringstream text;
+    PrintUnfinished(result, text, false, FinishWith::kButton);
+    if (!left.empty()) text << '\n';
+    PrintPass(result, folder, text, false);
+    const std::string title = "Result of " + word + " - " + kTitle;
+    if (unfinished.empty()) {
+      ShowText({title, (only == 0 ? "The " + word + " pass ran." : std::string(PositionKey(only)) + " is finished.") +
+                           " Each rename and its result follows below.",
+                kNowHolds, ActiveFilesAfter(result, pass, result.positions), text.str(), "Close", nullptr});
+      return;
+    }
+    const std::string intro = (only != 0 && left.empty() ? std::string(PositionKey(only)) + " is finished. " : "") +
+                              KeysOf(unfinished) + " did not finish: the system refused a rename (below). Once " +
+                              "nothing holds the file, press Finish this group to make the renames of " +
+                              PositionKey(unfinished.front()) + " alone.";
+    if (!ShowText({title, intro, kNowHolds, ActiveFilesAfter(result, pass, result.positions), text.str(),
+                   "&Finish this group", "Close"})) {
+      return;
+    }
+    only = unfinished.front();
+  }
 }
 
 // --- Changing the lists -------------------------------------------------------------------------
