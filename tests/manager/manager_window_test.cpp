@@ -73,36 +73,6 @@ bool Overlap(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// With KORVANEL_SCREENSHOTS set to a folder, the screen as it is now goes there as NAME.bmp, for
-// a person to look at; else nothing.
-void Screenshot(const std::string& name) {
-  const char* folder = std::getenv("KORVANEL_SCREENSHOTS");
-  if (folder == nullptr) return;
-  Sleep(300);  // the windows paint
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-  const DWORD size = static_cast<DWORD>((width * 3 + 3) / 4 * 4 * height);
-  BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
-                        sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-  if (FILE* out = std::fopen((std::string(folder) + "\\" + name + ".bmp").c_str(), "wb")) {
-    std::fwrite(&file, sizeof file, 1, out);
-    std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
-    std::fwrite(bits, size, 1, out);
-    std::fclose(out);
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-}
-
 // Presses a button as a click does; posted, because the click may open a dialog that waits for us.
 // The button must be one a person can click: shown, enabled, and not covered by another control.
 void Press(HWND dialog, int id) {
@@ -312,18 +282,22 @@ class ManagerWindow : public testing::Test {
 
   std::string Config() const { return ReadFile(sandbox_.root() / "modules" / "Korvanel.ini"); }
 
-  // With KORVANEL_SCREENSHOTS set to a folder of this system, a picture of `window` there as NAME.png,
-  // taken of the virtual display by ImageMagick's import (Wine starts a program of this system too).
-  static void Screenshot(HWND window, const std::string& name) {
+  // With KORVANEL_SCREENSHOTS set to a folder of this system, a picture of `window` (of the whole
+  // screen without one) there as NAME.png, for a person to look at, taken of the virtual display by
+  // ImageMagick's import (Wine starts a program of this system too); else nothing.
+  static void Screenshot(const std::string& name, HWND window = nullptr) {
     char folder[1024];
     if (GetEnvironmentVariableA("KORVANEL_SCREENSHOTS", folder, sizeof folder) == 0) return;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (window != nullptr) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    RECT place;
-    GetWindowRect(window, &place);
-    std::string command = "/usr/bin/import -window root -crop " + std::to_string(place.right - place.left) + "x" +
-                          std::to_string(place.bottom - place.top) + "+" + std::to_string(place.left) + "+" +
-                          std::to_string(place.top) + " " + folder + "/" + name + ".png";
+    std::string crop;
+    if (window != nullptr) {
+      RECT place;
+      GetWindowRect(window, &place);
+      crop = " -crop " + std::to_string(place.right - place.left) + "x" + std::to_string(place.bottom - place.top) +
+             "+" + std::to_string(place.left) + "+" + std::to_string(place.top);
+    }
+    std::string command = "/usr/bin/import -window root" + crop + " \"" + folder + "/" + name + ".png\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -555,7 +529,7 @@ TEST_F(ManagerWindow, AFailedRunOffersToFinishTheGroupAlone) {
     EXPECT_EQ(shown.find("korvanel run"), std::string::npos) << shown;
     EXPECT_EQ(TextOf(GetDlgItem(result, IDOK)), "&Finish this group");
     EXPECT_EQ(TextOf(GetDlgItem(result, IDCANCEL)), "Close");
-    Screenshot(result, held ? "run-result-unfinished" : "finish-result-unfinished");
+    Screenshot(held ? "run-result-unfinished" : "finish-result-unfinished", result);
     const auto cut = sandbox_.Files();
     EXPECT_EQ(cut.count(harbour), 0u);
     EXPECT_EQ(cut.at(harbour + "x"), before.at(harbour));
@@ -566,7 +540,7 @@ TEST_F(ManagerWindow, AFailedRunOffersToFinishTheGroupAlone) {
   }
   HWND result = WaitForDialog("Result of start");
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(TextOf(GetDlgItem(result, IDC_TEXT_INTRO)), "DynamicScenery1 is finished. Each rename and its result:");
+  EXPECT_EQ(TextOf(GetDlgItem(result, IDC_TEXT_INTRO)), "DynamicScenery1 is finished. Each rename and its result follows below.");
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(result, IDCANCEL)));
   Press(result, IDOK);
   WaitUntilClosed(result);
