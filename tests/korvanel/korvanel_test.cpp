@@ -24,7 +24,7 @@
 namespace {
 
 // Runs the companion built with these tests.
-ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(KORVANEL_TOOL, arguments); }
+ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(ProgramBeside("korvanel"), arguments); }
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -216,12 +216,15 @@ bool ExistsInAnyLetterCase(const std::string& name) {
   return true;
 }
 
-// Plans the pass, runs it, and holds the two against each other. Returns the JSON of the run.
-json PlanAndRun(const std::string& pass, const std::string& config, const std::vector<std::string>& files) {
+// Plans the pass, runs it, and holds the two against each other, on the files of Lay and those of
+// `more` (by name, with their contents). Returns the JSON of the run.
+json PlanAndRun(const std::string& pass, const std::string& config, const std::vector<std::string>& files,
+                const std::map<std::string, std::string>& more = {}) {
   json ran;
   {
     Sandbox sandbox;
     Lay(sandbox, config, files);
+    for (const auto& [name, contents] : more) sandbox.Write(name, contents);
     const auto before = sandbox.Files();
     const std::string folder = sandbox.root().string();
     const json plan = Parsed(RunTool({"plan", pass, "--json", "-C", folder}));
@@ -248,36 +251,23 @@ TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
     for (size_t first = 0; first < table.rows.size(); first += kLastPosition) {
       const size_t end = std::min(table.rows.size(), first + kLastPosition);
       std::string config = std::string("[") + table.pass.section + "]\r\n";
-      std::vector<std::string> files = {"untouched", "untouched2", "untouched3"};
+      std::map<std::string, std::string> groups;
       for (size_t row = first; row < end; ++row) {
         const std::string name = "group" + std::to_string(row) + ".bgl";
         config += "DynamicScenery" + std::to_string(row - first + 1) + "=scenery\\" + name + "\r\n";
-        for (size_t i = 0; i < table.columns.size(); ++i) {
-          if (table.rows[row].before[i] != '-') files.push_back(VariantNameOf("scenery/" + name, table.columns[i]));
-        }
+        const auto files = FilesOf(LayoutOf(table, table.rows[row].before), "scenery/" + name);
+        groups.insert(files.begin(), files.end());
       }
       for (const Pass* other : kPasses) {
         if (other != &table.pass) config += std::string("[") + other->section + "]\r\nDynamicScenery1=untouched\r\n";
       }
 
-      const json ran = PlanAndRun(WordsOf(table.pass).word, config, files);
+      const json ran = PlanAndRun(WordsOf(table.pass).word, config, {"untouched", "untouched2", "untouched3"}, groups);
       const auto after = ran["files after"].get<std::map<std::string, std::string>>();
       for (size_t row = first; row < end; ++row) {
         SCOPED_TRACE(std::string(table.pass.section) + " " + table.rows[row].before + " -> " + table.rows[row].after);
-        const std::string path = "scenery/group" + std::to_string(row) + ".bgl";
-        // Each file holds the name it started under; the letter of that name's column is the file.
-        std::string layout;
-        for (Role name : table.columns) {
-          const auto found = after.find(VariantNameOf(path, name));
-          if (found == after.end()) {
-            layout += '-';
-            continue;
-          }
-          for (size_t i = 0; i < table.columns.size(); ++i) {
-            if (VariantNameOf(path, table.columns[i]) == found->second) layout += table.rows[row].before[i];
-          }
-        }
-        EXPECT_EQ(layout, table.rows[row].after);
+        EXPECT_EQ(InColumns(table, LayoutIn(after, "scenery/group" + std::to_string(row) + ".bgl")),
+                  table.rows[row].after);
       }
       EXPECT_EQ(after.at("untouched"), "untouched");
       EXPECT_EQ(after.at("untouched2"), "untouched2");
@@ -328,7 +318,7 @@ TEST(PlanAndRun, AgreeWhereGroupsMeet) {
 TEST(Korvanel, FindsTheSimulatorsFolderFromInsideItsModulesFolder) {
   Sandbox sandbox;
   Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2"});
-  const fs::path tool = fs::path(KORVANEL_TOOL);
+  const fs::path tool = ProgramBeside("korvanel");
   const fs::path installed = sandbox.root() / "Modules" / tool.filename();
   fs::rename(sandbox.root() / "modules", sandbox.root() / "Modules");
   fs::copy_file(tool, installed);
