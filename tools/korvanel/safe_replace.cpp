@@ -1,3 +1,5 @@
+// ReplaceFileSafely (system.h), the same on every system; the calls it makes to the system are
+// those of replace_calls.h.
 #include "replace_calls.h"
 #include "system.h"
 
