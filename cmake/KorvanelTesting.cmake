@@ -39,3 +39,31 @@ function(korvanel_add_gtest target)
       ${filter}
       PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 endfunction()
+
+# Puts beside the test program `target` what it uses, where it finds them from its own folder
+# (Beside in tests/sandbox.h), so that the folder of the tests runs wherever it is taken, on Windows
+# too. PROGRAMS, targets of this build, are copied there each time the build is made; FILES, files or
+# folders of the sources, are linked there, so that a test that writes one anew (--regenerate)
+# writes the source.
+function(korvanel_test_uses target)
+  cmake_parse_arguments(PARSE_ARGV 1 uses "" "" "PROGRAMS;FILES")
+  get_target_property(folder ${target} BINARY_DIR)
+  foreach(file IN LISTS uses_FILES)
+    get_filename_component(name ${file} NAME)
+    file(CREATE_LINK ${file} ${folder}/${name} SYMBOLIC)
+  endforeach()
+  if(uses_PROGRAMS)
+    set(copies "")
+    foreach(program IN LISTS uses_PROGRAMS)
+      list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${program}> ${folder})
+    endforeach()
+    add_custom_target(${target}_programs ${copies} VERBATIM)
+    add_dependencies(${target}_programs ${uses_PROGRAMS})
+    add_dependencies(${target} ${target}_programs)
+  endif()
+endfunction()
+
+# The Python scripts among the tests run on Debian's Python, the one that has the modules of
+# .ci/install-deps (python3-pefile), whatever other Python comes first on the PATH.
+set(Python3_ROOT_DIR /usr)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)

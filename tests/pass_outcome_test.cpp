@@ -2,7 +2,6 @@
 // same step tables, so the tables, the model and the disk must all agree.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,16 +14,6 @@ namespace {
 
 const std::string kPath = "scenery.bgl";
 
-std::string NameOf(Role name) { return VariantNameOf(kPath, name); }
-
-// The layout as a row string, from the names of `columns`; extra names mean something else moved.
-template <class Lookup>
-std::string Layout(const std::vector<Role>& columns, Lookup contentsOf) {
-  std::string layout;
-  for (Role name : columns) layout += contentsOf(NameOf(name));
-  return layout;
-}
-
 TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
   for (const OutcomeTable& table : OutcomeTables()) {
     for (const OutcomeRow& row : table.rows) {
@@ -32,23 +21,18 @@ TEST(PassOutcome, EveryRowOnDiskAndInTheModel) {
       Sandbox sandbox;
       sandbox.WriteConfig(std::string("[") + table.pass.section + "]\r\nDynamicScenery1=" + kPath + "\r\n");
       NameModel model;
-      for (size_t i = 0; i < table.columns.size(); ++i) {
-        if (row.before[i] == '-') continue;
-        sandbox.Write(NameOf(table.columns[i]), std::string(1, row.before[i]));
-        model.Set(NameOf(table.columns[i]), std::string(1, row.before[i]));
+      for (const auto& [name, contents] : FilesOf(LayoutOf(table, row.before), kPath)) {
+        sandbox.Write(name, contents);
+        model.Set(name, contents);
       }
 
       table.pass.routine();
       const auto files = sandbox.Files();
-      EXPECT_EQ(Layout(table.columns, [&](const std::string& n) { return files.count(n) ? files.at(n) : "-"; }),
-                row.after);
-      // Nothing appears under any other name.
-      EXPECT_EQ(files.size(), static_cast<size_t>(std::count_if(row.after, row.after + table.columns.size(),
-                                                                [](char c) { return c != '-'; })));
+      EXPECT_EQ(InColumns(table, LayoutIn(files, kPath)), row.after);
+      EXPECT_EQ(files, FilesOf(LayoutOf(table, row.after), kPath)) << "nothing appears under any other name";
 
       ModelSteps(table.pass, kPath, model);
-      EXPECT_EQ(Layout(table.columns,
-                       [&](const std::string& n) { return model.Exists(n) ? *model.Find(n) : "-"; }),
+      EXPECT_EQ(InColumns(table, LayoutFound(kPath, [&](const std::string& name) { return model.Find(name); })),
                 row.after);
     }
   }

@@ -8,13 +8,34 @@
 
 #include "variant_list.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
+namespace {
+
+unsigned long ThisProcess() {
+#ifdef _WIN32
+  return GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
+}
+
+}  // namespace
+
+// Tests that run side by side share the temporary folder: the name holds this process's id, the
+// time and a count, so that no two of them meet.
 Sandbox::Sandbox() : previous_(fs::current_path()) {
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  root_ = fs::temp_directory_path() /
-          ("korvanel-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+  root_ = fs::temp_directory_path() / ("korvanel-test-" + std::to_string(ThisProcess()) + "-" + std::to_string(stamp) +
+                                       "-" + std::to_string(counter++));
   fs::create_directories(root_ / "modules");
   fs::current_path(root_);
 }
@@ -70,4 +91,32 @@ std::vector<std::filesystem::path> CorpusConfigurations(const std::filesystem::p
   }
   std::sort(configurations.begin(), configurations.end());
   return configurations;
+}
+
+fs::path Beside(const std::string& name) {
+#ifdef _WIN32
+  wchar_t program[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  const fs::path self = length > 0 && length < MAX_PATH ? fs::path(program) : fs::path();
+#else
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+#endif
+  return self.parent_path() / fs::u8path(name);
+}
+
+std::string ProgramBeside(const std::string& name) {
+#ifdef _WIN32
+  return Beside(name + ".exe").string();
+#else
+  return Beside(name).string();
+#endif
+}
+
+bool IsWine() {
+#ifdef _WIN32
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
 }

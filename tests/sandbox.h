@@ -37,3 +37,16 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // The five paths of `section`, read through ReadVariantPath as a pass reads them.
 std::vector<std::string> ReadSection(const char* section);
+
+// A file or folder that the build put beside this test program for it (korvanel_test_uses,
+// cmake/KorvanelTesting.cmake). The tests find what they use from their own folder, so that they run
+// wherever that folder is taken, on Windows too.
+std::filesystem::path Beside(const std::string& name);
+
+// One of our programs that the build put there, by its name without the system's suffix for
+// programs (".exe" on Windows).
+std::string ProgramBeside(const std::string& name);
+
+// Whether this test runs under Wine, whose calls differ from those of Windows in places. Always
+// false on other systems, where the calls are our stand-ins.
+bool IsWine();

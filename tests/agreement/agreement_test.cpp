@@ -344,7 +344,7 @@ struct Outcome {
 
 std::map<unsigned, Outcome> ReadOutcomes() {
   std::map<unsigned, Outcome> outcomes;
-  std::ifstream in(fs::u8path(KORVANEL_AGREEMENT_OUTCOMES), std::ios::binary);
+  std::ifstream in(Beside("outcomes.txt"), std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -370,7 +370,7 @@ std::map<unsigned, Outcome> gNewOutcomes;  // what --regenerate writes
 void WriteOutcomes() {
   std::map<unsigned, Outcome> outcomes = KeptOutcomes();
   for (const auto& [number, outcome] : gNewOutcomes) outcomes[number] = outcome;
-  std::ofstream out(fs::u8path(KORVANEL_AGREEMENT_OUTCOMES), std::ios::binary | std::ios::trunc);
+  std::ofstream out(Beside("outcomes.txt"), std::ios::binary | std::ios::trunc);
   out << "# What the real Korvanel.dll does under Wine with each case of tests/agreement/cases.cpp, written by\n"
          "# agreement_tests.exe --regenerate. Columns, split by tabs: the case, its fingerprint (which tells\n"
          "# whether the line is of the case as it is made now), and what the start pass and the stop pass\n"
@@ -412,7 +412,7 @@ std::string Prepared(const AgreementCase& c, const Sandbox& sandbox) {
 // The companion's plan of `pass` for the folder as it is now; false, with what went wrong, when the
 // companion failed.
 bool Planned(int pass, json& plan, std::string& error) {
-  const ProgramResult result = RunProgram(KORVANEL_TOOL, {"plan", kPassWords[pass], "--json"});
+  const ProgramResult result = RunProgram(ProgramBeside("korvanel"), {"plan", kPassWords[pass], "--json"});
   plan = json::parse(result.out, nullptr, false);
   if (!plan.is_discarded() && result.status == 0) return true;
   error = std::string("plan ") + kPassWords[pass] + " ended with " + std::to_string(result.status) + ": " + result.err;
@@ -434,11 +434,11 @@ bool gShrink = false;
 // Runs the module's pass on the folder as it is now, as the simulator does at its start or stop:
 // the module is loaded into this process once, and its routine called.
 Disk ModulePass(int pass, const Sandbox& sandbox) {
-  static const HMODULE module = LoadLibraryA(KORVANEL_DLL);
+  static const HMODULE module = LoadLibraryW(Beside("Korvanel.dll").c_str());
   static const auto* linkage =
       module == nullptr ? nullptr : reinterpret_cast<const ModuleLinkage*>(GetProcAddress(module, "Linkage"));
   if (linkage == nullptr) {
-    std::cerr << KORVANEL_DLL << " cannot be loaded, or has no Linkage record: build the module\n";
+    std::cerr << Beside("Korvanel.dll").string() << " cannot be loaded, or has no Linkage record: build the module\n";
     std::exit(1);
   }
   pass == 0 ? linkage->start() : linkage->stop();

@@ -34,14 +34,13 @@ namespace {
 
 bool gRegenerate = false;
 
-const fs::path kFixtures = KORVANEL_PROFILE_FIXTURES;
-const fs::path kTable = KORVANEL_PROFILE_TABLE;
+const fs::path kFixtures = Beside("profiles");
+const fs::path kTable = Beside("expected.txt");
 
 // The reader that serves GetPrivateProfileStringA in this process: "windows", "wine" or "linux".
 std::string ReaderName() {
 #ifdef _WIN32
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr ? "wine" : "windows";
+  return IsWine() ? "wine" : "windows";
 #else
   return "linux";
 #endif

@@ -1,13 +1,14 @@
 // The installer and the uninstaller worked through their real windows, as a person works them, under
 // Wine on a virtual X display (run-under-xvfb): the folder page read and filled in, its buttons
 // pressed, its messages read and answered. A picture of the screen is kept at each page that tells
-// the user something (KORVANEL_SCREENSHOTS, as .bmp files).
+// the user something (in the folder KORVANEL_SCREENSHOTS names, as .bmp files).
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -116,8 +117,11 @@ void Press(HWND window, int id) {
   PostMessageA(button, BM_CLICK, 0, 0);
 }
 
-// Keeps a picture of the whole screen as NAME.bmp in KORVANEL_SCREENSHOTS.
+// Keeps a picture of the whole screen as NAME.bmp in the folder of this system that
+// KORVANEL_SCREENSHOTS names, if it is set.
 void KeepPicture(const std::string& name) {
+  const char* folder = std::getenv("KORVANEL_SCREENSHOTS");
+  if (folder == nullptr) return;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the page drawn
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   HDC screen = GetDC(nullptr);
@@ -140,8 +144,8 @@ void KeepPicture(const std::string& name) {
   file.bfType = 0x4d42;
   file.bfOffBits = sizeof file + sizeof info;
   file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-  fs::create_directories(KORVANEL_SCREENSHOTS);
-  std::ofstream out(fs::path(KORVANEL_SCREENSHOTS) / (name + ".bmp"), std::ios::binary);
+  fs::create_directories(fs::path("Z:") / folder);
+  std::ofstream out(fs::path("Z:") / folder / (name + ".bmp"), std::ios::binary);
   out.write(reinterpret_cast<const char*>(&file), sizeof file);
   out.write(reinterpret_cast<const char*>(&info), sizeof info);
   out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
@@ -210,7 +214,7 @@ class InstallerWindow : public testing::Test {
 };
 
 TEST_F(InstallerWindow, ProposesTheRecordedFolderRefusesWhatCannotTakeItAndKeepsTheConfiguration) {
-  process_ = Start("\"" KORVANEL_SETUP "\"");
+  process_ = Start("\"" + Beside("Korvanel-" KORVANEL_VERSION "-setup.exe").string() + "\"");
   HWND window = WaitFor([&] { return FindTitled(kSetupTitle); });
   ASSERT_NE(window, nullptr) << "the installer's window did not show: " << Titles();
   HWND field = WaitFor([&] { return PageControl(window, kFolderField); });
@@ -227,7 +231,7 @@ TEST_F(InstallerWindow, ProposesTheRecordedFolderRefusesWhatCannotTakeItAndKeeps
   EXPECT_NE(PageControl(window, kFolderField), nullptr) << "the folder page did not stay";
 
   // The simulator running: refused, saying to close it and try again.
-  fs::copy_file(KORVANEL_STAND_IN, sandbox_.root() / "FS9.EXE");
+  fs::copy_file(ProgramBeside("fs9_stand_in"), sandbox_.root() / "FS9.EXE");
   const fs::path ready = sandbox_.root() / "ready", release = sandbox_.root() / "release";
   PROCESS_INFORMATION simulator = Start("\"" + (sandbox_.root() / "FS9.EXE").string() + "\" \"" + ready.string() +
                                         "\" \"" + release.string() + "\"");

@@ -15,24 +15,13 @@
 #include "pass_words.h"
 #include "platform_api.h"
 
-#ifndef _WIN32
-#include <signal.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 unsigned cutAfter = 0;  // 0: no cut
 unsigned renames = 0;
 
-#ifdef _WIN32
-void Die() { TerminateProcess(GetCurrentProcess(), kCutExitCode); }
-#else
-void Die() { kill(getpid(), SIGKILL); }
-#endif
-
 void AfterRename() {
-  if (++renames == cutAfter) Die();
+  if (++renames == cutAfter) DieHere();
 }
 
 }  // namespace

@@ -20,47 +20,31 @@ namespace {
 
 const std::string kPath = "group.bgl";
 
-std::string NameOf(Role name) { return VariantNameOf(kPath, name); }
-
-// What stands under each of the four names of the group, indexed by Role: a letter for each
-// file (its contents), '-' for a name that does not exist.
-using Layout = std::string;
-const Layout kNothing(kRoleCount, '-');
-
 enum class Ending { kRanToTheEnd, kCut, kOther };
 
 // Runs cut_pass in the current folder, and tells how its process ended.
 Ending RunPassProcess(const Pass& pass, unsigned cutAfter) {
   const ProgramResult result =
-      RunProgram(KORVANEL_CUT_PASS, {"--pass", WordsOf(pass).word, "--cut-after", std::to_string(cutAfter)});
+      RunProgram(ProgramBeside("cut_pass"), {"--pass", WordsOf(pass).word, "--cut-after", std::to_string(cutAfter)});
   if (result.status == 0) return Ending::kRanToTheEnd;
-#ifdef _WIN32
-  if (result.status == static_cast<int>(kCutExitCode)) return Ending::kCut;
-#else
-  if (result.killed) return Ending::kCut;
-#endif
+  if (DiedAtACut(result)) return Ending::kCut;
   ADD_FAILURE() << "cut_pass --pass " << WordsOf(pass).word << " --cut-after " << cutAfter << " ended with status "
                 << result.status << ": " << result.err;
   return Ending::kOther;
 }
 
 void LayOut(const Sandbox& sandbox, const Layout& layout) {
-  for (unsigned name = 0; name < kRoleCount; ++name) {
-    if (layout[name] != '-') sandbox.Write(NameOf(static_cast<Role>(name)), std::string(1, layout[name]));
-  }
+  for (const auto& [name, contents] : FilesOf(layout, kPath)) sandbox.Write(name, contents);
 }
 
 // The group's layout on disk; any file under another name is a failure.
 Layout OnDisk(const Sandbox& sandbox) {
-  auto files = sandbox.Files();
-  Layout layout = kNothing;
-  for (unsigned name = 0; name < kRoleCount; ++name) {
-    auto found = files.find(NameOf(static_cast<Role>(name)));
-    if (found == files.end()) continue;
-    layout[name] = found->second.size() == 1 ? found->second[0] : '?';
-    files.erase(found);
+  const auto files = sandbox.Files();
+  const Layout layout = LayoutIn(files, kPath);
+  const auto group = FilesOf(layout, kPath);
+  for (const auto& [name, contents] : files) {
+    if (group.count(name) == 0) ADD_FAILURE() << "a file appeared as " << name << ": " << contents;
   }
-  for (const auto& [name, contents] : files) ADD_FAILURE() << "a file appeared as " << name << ": " << contents;
   return layout;
 }
 
@@ -80,13 +64,6 @@ const OutcomeTable& TableOf(const Pass& pass) {
     if (&table.pass == &pass) return table;
   }
   throw std::logic_error("no outcome table for this pass");
-}
-
-// The layout that `row` of `table` describes before the pass, with the letters of the rows.
-Layout Before(const OutcomeTable& table, const OutcomeRow& row) {
-  Layout layout = kNothing;
-  for (size_t i = 0; i < table.columns.size(); ++i) layout[table.columns[i]] = row.before[i];
-  return layout;
 }
 
 // What one uncut run of the table's pass makes of `before`, looked up in the table: the row whose
@@ -114,15 +91,9 @@ bool TableOutcome(const OutcomeTable& table, const Layout& before, Layout& after
 // What the first `count` renames of a position make of `before`, through the model of the disk.
 Layout FirstRenames(const Pass& pass, const Layout& before, unsigned count) {
   NameModel model;
-  for (unsigned name = 0; name < kRoleCount; ++name) {
-    if (before[name] != '-') model.Set(NameOf(static_cast<Role>(name)), std::string(1, before[name]));
-  }
+  for (const auto& [name, contents] : FilesOf(before, kPath)) model.Set(name, contents);
   ModelSteps(pass, kPath, model, count);
-  Layout layout = kNothing;
-  for (unsigned name = 0; name < kRoleCount; ++name) {
-    if (const std::string* found = model.Find(NameOf(static_cast<Role>(name)))) layout[name] = (*found)[0];
-  }
-  return layout;
+  return LayoutFound(kPath, [&](const std::string& name) { return model.Find(name); });
 }
 
 // Cuts `cutPass` after each rename of its position 1 in turn, starting from each layout of
@@ -135,7 +106,7 @@ void CutAndFinish(const Pass& cutPass, const Pass& finishPass, const OutcomeTabl
   const unsigned renamesPerPosition = static_cast<unsigned>(TableOf(cutPass).columns.size());
   unsigned cases = 0;
   for (const OutcomeRow& row : starts.rows) {
-    const Layout start = Before(starts, row);
+    const Layout start = LayoutOf(starts, row.before);
     for (unsigned cut = 1; cut <= renamesPerPosition; ++cut) {
       SCOPED_TRACE(std::string(cutPass.section) + " cut after rename " + std::to_string(cut) + ", then " +
                    finishPass.section + ", starting from " + start + " (active, second, third, holding)");

@@ -32,7 +32,7 @@ HANDLE NewConsole(WORD plain) {
 
 // Runs the companion with `arguments` on the console, and waits for it to end.
 DWORD RunOnConsole(const std::string& arguments) {
-  std::string command = "\"" KORVANEL_TOOL "\" " + arguments;
+  std::string command = "\"" + ProgramBeside("korvanel") + "\" " + arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};

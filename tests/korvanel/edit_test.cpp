@@ -17,11 +17,9 @@
 #include "profile_lines.h"
 #include "run_program.h"
 #include "sandbox.h"
+#include "system.h"
 #include "variant_list.h"
 #include "windows_1252.h"
-#ifdef KORVANEL_WITH_COMPANION
-#include "system.h"
-#endif
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -38,7 +36,7 @@ using nlohmann::json;
 const char kConfig[] = "modules/Korvanel.ini";
 const char kTemporary[] = "modules/Korvanel.ini.new";
 
-ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(KORVANEL_TOOL, arguments); }
+ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(ProgramBeside("korvanel"), arguments); }
 
 // The ten paths, as a pass reads them: [PathSwap2] 1 to 5, then [PathSwap3] 1 to 5.
 std::vector<std::string> AllTen() {
@@ -150,7 +148,7 @@ class Edits : public testing::TestWithParam<Edit> {};
 TEST_P(Edits, ReadBackRightOnTheCorpus) {
   const Edit& edit = GetParam();
   const bool stop = edit.arguments[1] == "stop";
-  for (const fs::path& fixture : CorpusConfigurations(KORVANEL_PROFILE_FIXTURES)) {
+  for (const fs::path& fixture : CorpusConfigurations(Beside("profiles"))) {
     SCOPED_TRACE(fixture.filename().string());
     Sandbox sandbox;
     const std::string before = ReadFile(fixture);
@@ -300,7 +298,7 @@ TEST(Edit, RefusalsChangeNothing) {
     Sandbox sandbox;
     sandbox.WriteConfig(full);
     if (test.readOnly) MakeReadOnly(sandbox.root() / kConfig);
-    const ProgramResult result = RunProgram(KORVANEL_TOOL, test.arguments, test.utf8);
+    const ProgramResult result = RunProgram(ProgramBeside("korvanel"), test.arguments, test.utf8);
     EXPECT_EQ(result.status, test.status) << result.out;
     EXPECT_NE(result.err.find(test.words), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(sandbox.root() / kConfig), full);
@@ -313,7 +311,6 @@ TEST(Edit, RefusalsChangeNothing) {
   }
 }
 
-#ifdef KORVANEL_WITH_COMPANION
 // What another program writes while an edit is made is not overwritten.
 TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
   Sandbox sandbox;
@@ -331,27 +328,19 @@ TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
   EXPECT_EQ(ReadFile(sandbox.root() / kConfig), "[PathSwap3]\n");
   EXPECT_FALSE(fs::exists(sandbox.root() / kTemporary));
 }
-#endif
 
-void SetCut(const std::string& step) {
+// Sets CUT_EDIT_AFTER, which tells cut_edit after which of its safe replace's system calls to die;
+// an empty `calls` takes it away.
+void SetCut(const std::string& calls) {
 #ifdef _WIN32
-  _putenv_s("KORVANEL_TEST_CUT_EDIT", step.c_str());
+  _putenv_s("CUT_EDIT_AFTER", calls.c_str());
 #else
-  step.empty() ? unsetenv("KORVANEL_TEST_CUT_EDIT") : setenv("KORVANEL_TEST_CUT_EDIT", step.c_str(), 1);
+  calls.empty() ? unsetenv("CUT_EDIT_AFTER") : setenv("CUT_EDIT_AFTER", calls.c_str(), 1);
 #endif
 }
 
-bool Cut(const ProgramResult& result) {
-#ifdef _WIN32
-  return result.status == static_cast<int>(kCutExitCode);
-#else
-  return result.killed;
-#endif
-}
-
-// An edit killed after each step of its write (0: before the first) leaves the old file or the new
-// one whole, never neither; the temporary file it may leave is named by `check` and cleared by the
-// next edit.
+// An edit killed after each system call of its write leaves the old file or the new one whole,
+// never neither; the temporary file it may leave is named by `check` and cleared by the next edit.
 TEST(Edit, ACutWriteLosesNothing) {
   const std::string before = "; mine\r\n[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n[PathSwap3]\r\n";
   std::string after;
@@ -361,17 +350,19 @@ TEST(Edit, ACutWriteLosesNothing) {
     ASSERT_EQ(RunTool({"set", "start", "1", "b.bgl"}).status, 0);
     after = ReadFile(sandbox.root() / kConfig);
   }
-  unsigned step = 0;
-  for (bool ranToTheEnd = false; !ranToTheEnd; ++step) {
-    SCOPED_TRACE("cut after step " + std::to_string(step));
-    ASSERT_LT(step, 20u);
+  // A cut after more calls than the write makes comes too late: the edit runs to its end.
+  unsigned calls = 0;
+  for (bool ranToTheEnd = false; !ranToTheEnd;) {
+    ++calls;
+    SCOPED_TRACE("cut after system call " + std::to_string(calls));
+    ASSERT_LT(calls, 20u);
     Sandbox sandbox;
     sandbox.WriteConfig(before);
-    SetCut(std::to_string(step));
-    const ProgramResult result = RunTool({"set", "start", "1", "b.bgl"});
+    SetCut(std::to_string(calls));
+    const ProgramResult result = RunProgram(ProgramBeside("cut_edit"), {"set", "start", "1", "b.bgl"});
     SetCut("");
     ranToTheEnd = result.status == 0;
-    EXPECT_TRUE(ranToTheEnd || Cut(result)) << result.status << result.err;
+    EXPECT_TRUE(ranToTheEnd || DiedAtACut(result)) << result.status << result.err;
     const std::string left = ReadFile(sandbox.root() / kConfig);
     EXPECT_TRUE(left == before || left == after) << left;
     if (fs::exists(sandbox.root() / kTemporary)) {
@@ -381,7 +372,8 @@ TEST(Edit, ACutWriteLosesNothing) {
       EXPECT_FALSE(fs::exists(sandbox.root() / kTemporary));
     }
   }
-  EXPECT_GE(step, 6u) << "the write takes fewer steps than it should";
+  // Create, write, flush, close, replace and flush the folder, at the least.
+  EXPECT_GE(calls - 1, 6u) << "the write makes fewer system calls than it should";
 }
 
 }  // namespace

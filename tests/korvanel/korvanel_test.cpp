@@ -31,7 +31,7 @@
 namespace {
 
 // Runs the companion built with these tests.
-ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(KORVANEL_TOOL, arguments); }
+ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(ProgramBeside("korvanel"), arguments); }
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -237,13 +237,15 @@ bool ExistsInAnyLetterCase(const std::string& name) {
   return true;
 }
 
-// Plans the pass, runs it, and holds the two against each other. Returns the JSON of the run.
+// Plans the pass, runs it, and holds the two against each other, on the files of Lay and those of
+// `more` (by name, with their contents), with `options` given to both. Returns the JSON of the run.
 json PlanAndRun(const std::string& pass, const std::string& config, const std::vector<std::string>& files,
-                const std::vector<std::string>& options = {}) {
+                const std::map<std::string, std::string>& more = {}, const std::vector<std::string>& options = {}) {
   json ran;
   {
     Sandbox sandbox;
     Lay(sandbox, config, files);
+    for (const auto& [name, contents] : more) sandbox.Write(name, contents);
     const auto before = sandbox.Files();
     const std::string folder = sandbox.root().string();
     std::vector<std::string> plan_arguments{"plan", pass, "--json", "-C", folder};
@@ -274,36 +276,23 @@ TEST(PlanAndRun, AgreeOnEveryRowOfTheOutcomeTables) {
     for (size_t first = 0; first < table.rows.size(); first += kLastPosition) {
       const size_t end = std::min(table.rows.size(), first + kLastPosition);
       std::string config = std::string("[") + table.pass.section + "]\r\n";
-      std::vector<std::string> files = {"untouched", "untouched2", "untouched3"};
+      std::map<std::string, std::string> groups;
       for (size_t row = first; row < end; ++row) {
         const std::string name = "group" + std::to_string(row) + ".bgl";
         config += "DynamicScenery" + std::to_string(row - first + 1) + "=scenery\\" + name + "\r\n";
-        for (size_t i = 0; i < table.columns.size(); ++i) {
-          if (table.rows[row].before[i] != '-') files.push_back(VariantNameOf("scenery/" + name, table.columns[i]));
-        }
+        const auto files = FilesOf(LayoutOf(table, table.rows[row].before), "scenery/" + name);
+        groups.insert(files.begin(), files.end());
       }
       for (const Pass* other : kPasses) {
         if (other != &table.pass) config += std::string("[") + other->section + "]\r\nDynamicScenery1=untouched\r\n";
       }
 
-      const json ran = PlanAndRun(WordsOf(table.pass).word, config, files);
+      const json ran = PlanAndRun(WordsOf(table.pass).word, config, {"untouched", "untouched2", "untouched3"}, groups);
       const auto after = ran["files after"].get<std::map<std::string, std::string>>();
       for (size_t row = first; row < end; ++row) {
         SCOPED_TRACE(std::string(table.pass.section) + " " + table.rows[row].before + " -> " + table.rows[row].after);
-        const std::string path = "scenery/group" + std::to_string(row) + ".bgl";
-        // Each file holds the name it started under; the letter of that name's column is the file.
-        std::string layout;
-        for (Role name : table.columns) {
-          const auto found = after.find(VariantNameOf(path, name));
-          if (found == after.end()) {
-            layout += '-';
-            continue;
-          }
-          for (size_t i = 0; i < table.columns.size(); ++i) {
-            if (VariantNameOf(path, table.columns[i]) == found->second) layout += table.rows[row].before[i];
-          }
-        }
-        EXPECT_EQ(layout, table.rows[row].after);
+        EXPECT_EQ(InColumns(table, LayoutIn(after, "scenery/group" + std::to_string(row) + ".bgl")),
+                  table.rows[row].after);
       }
       EXPECT_EQ(after.at("untouched"), "untouched");
       EXPECT_EQ(after.at("untouched2"), "untouched2");
@@ -363,7 +352,7 @@ TEST(PlanAndRun, OnePositionAlone) {
     }
     for (unsigned position = 1; position <= 3; ++position) {
       SCOPED_TRACE(std::string(pass) + " --position " + std::to_string(position));
-      const json ran = PlanAndRun(pass, config, files, {"--position", std::to_string(position)});
+      const json ran = PlanAndRun(pass, config, files, {}, {"--position", std::to_string(position)});
       EXPECT_EQ(ran["position"], position);
       EXPECT_EQ(ran["positions"], json::array({whole["positions"][position - 1]}));
       json renames = json::array();
@@ -393,7 +382,7 @@ TEST(PlanAndRun, OnePositionAlone) {
 TEST(Korvanel, FindsTheSimulatorsFolderFromInsideItsModulesFolder) {
   Sandbox sandbox;
   Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2"});
-  const fs::path tool = fs::path(KORVANEL_TOOL);
+  const fs::path tool = ProgramBeside("korvanel");
   const fs::path installed = sandbox.root() / "Modules" / tool.filename();
   fs::rename(sandbox.root() / "modules", sandbox.root() / "Modules");
   fs::copy_file(tool, installed);
@@ -488,9 +477,9 @@ TEST(Korvanel, ExitStatuses) {
 std::string ThroughPipe(const std::string& arguments) {
 #ifdef _WIN32
   // cmd.exe takes the outer quotes off.
-  FILE* pipe = _popen(("\"\"" KORVANEL_TOOL "\" " + arguments + "\"").c_str(), "rb");
+  FILE* pipe = _popen(("\"\"" + ProgramBeside("korvanel") + "\" " + arguments + "\"").c_str(), "rb");
 #else
-  FILE* pipe = popen(("'" KORVANEL_TOOL "' " + arguments).c_str(), "r");
+  FILE* pipe = popen(("'" + ProgramBeside("korvanel") + "' " + arguments).c_str(), "r");
 #endif
   std::string text;
   if (pipe == nullptr) return text;
@@ -553,13 +542,14 @@ TEST(Korvanel, FitsEightyColumns) {
 TEST(Korvanel, ColoursOnATerminal) {
   Sandbox sandbox;
   Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2"});
+  const std::string tool = ProgramBeside("korvanel");
   for (const bool noColour : {false, true}) {
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(child, 0);
     if (child == 0) {
       noColour ? setenv("NO_COLOR", "", 1) : unsetenv("NO_COLOR");
-      execl(KORVANEL_TOOL, KORVANEL_TOOL, "check", static_cast<char*>(nullptr));
+      execl(tool.c_str(), tool.c_str(), "check", static_cast<char*>(nullptr));
       _exit(127);
     }
     std::string shown;
@@ -610,7 +600,7 @@ TEST(Korvanel, RunNamesTheGroupsThatDidNotFinishAndOnePositionFinishesThem) {
     // The run cut short by the held file: its words, and then its JSON on a layout of its own.
     const auto cutRun = [&](const Sandbox& sandbox, const std::vector<std::string>& arguments) {
       Lay(sandbox, config, files);
-      StandIn holder(KORVANEL_HOLD_FILES, {c.held});
+      StandIn holder(ProgramBeside("hold_files"), {c.held});
       EXPECT_TRUE(holder.holding());
       return RunTool(arguments);
     };
@@ -654,7 +644,7 @@ TEST(SimulatorRunning, RunRefusesAndSaysToCloseItFirst) {
   Sandbox sandbox;
   Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n[PathSwap3]\nDynamicScenery1=b\n", {"a", "a2", "b", "b2", "b3"});
   const auto before = sandbox.Files();
-  StandIn simulator(KORVANEL_HOLD_FILES, {}, true);
+  StandIn simulator(ProgramBeside("hold_files"), {}, true);
   ASSERT_TRUE(simulator.holding());
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
            {"run", "start"}, {"run", "stop"}, {"run", "start", "--position", "1"}, {"run", "stop", "--json"}}) {

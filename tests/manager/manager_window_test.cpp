@@ -2,7 +2,7 @@
 // sample: each test starts the manager from the copy's modules folder, finds its window, presses its
 // buttons, fills in its dialogs and reads its controls (the lists through the manager's own memory,
 // as no other process can read a list view), then holds what the window shows and what lies on disk
-// to what the companion says. Run under Wine on a virtual X display by run-under-xvfb.
+// to what the companion says. Run under Wine on a virtual X display by run-window-test.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <commctrl.h>
@@ -91,7 +91,7 @@ void Press(HWND dialog, int id) {
 class ManagerWindow : public testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(KORVANEL_SAMPLE, sandbox_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(Beside("sample"), sandbox_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     Start("modules", "Korvanel Manager - ");
   }
 
@@ -100,7 +100,7 @@ class ManagerWindow : public testing::Test {
   void Start(const std::string& below, const std::string& title) {
     fs::create_directories(sandbox_.root() / below);
     const fs::path program = sandbox_.root() / below / "KorvanelManager.exe";
-    fs::copy_file(KORVANEL_MANAGER, program, fs::copy_options::overwrite_existing);
+    fs::copy_file(ProgramBeside("KorvanelManager"), program, fs::copy_options::overwrite_existing);
     std::string command = "\"" + program.string() + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -313,7 +313,7 @@ class ManagerWindow : public testing::Test {
   std::string Companion(const std::vector<std::string>& arguments) {
     std::vector<std::string> all{"-C", sandbox_.root().string()};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return RunProgram(KORVANEL_TOOL, all).out;
+    return RunProgram(ProgramBeside("korvanel"), all).out;
   }
 
   Sandbox sandbox_;
@@ -406,11 +406,11 @@ TEST_F(ManagerWindow, ReadsTheDiskAgainOnRefreshF5AndActivation) {
     SCOPED_TRACE(test.removed);
     fs::remove(sandbox_.root() / test.removed);
     test.refresh(main_);
-    Rows rows;
-    for (int i = 0; i < 50 && (rows = ListRows(test.list))[static_cast<size_t>(test.row)] != test.shown; ++i) {
+    std::vector<std::string> shown;
+    for (int i = 0; i < 50 && (shown = Row(test.list, static_cast<size_t>(test.row))) != test.shown; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_EQ(rows[static_cast<size_t>(test.row)], test.shown);
+    EXPECT_EQ(shown, test.shown);
   }
   // The count of what needs attention, in check's words.
   const std::string check = Companion({"check"});
@@ -485,7 +485,7 @@ TEST_F(ManagerWindow, RunAsksFirstThenRunsThePassAndShowsTheResult) {
 // While the simulator runs, Run refuses, renaming nothing, and says to close it first; Preview works.
 TEST_F(ManagerWindow, RunRefusesWhileTheSimulatorRuns) {
   const auto before = sandbox_.Files();
-  StandIn simulator(KORVANEL_HOLD_FILES, {}, true);
+  StandIn simulator(ProgramBeside("hold_files"), {}, true);
   ASSERT_TRUE(simulator.holding());
   for (int button : {IDC_RUN_START, IDC_RUN_STOP}) {
     Press(main_, button);
@@ -508,7 +508,7 @@ TEST_F(ManagerWindow, RunRefusesWhileTheSimulatorRuns) {
 TEST_F(ManagerWindow, AFailedRunOffersToFinishTheGroupAlone) {
   const std::string harbour = "Addon Scenery/Harbour/scenery/harbour.bgl", apron = "Addon Scenery/Airfield/scenery/apron.bgl";
   const auto before = sandbox_.Files();
-  StandIn holder(KORVANEL_HOLD_FILES, {"Addon Scenery\\Harbour\\scenery\\harbour.bgl2"});
+  StandIn holder(ProgramBeside("hold_files"), {"Addon Scenery\\Harbour\\scenery\\harbour.bgl2"});
   ASSERT_TRUE(holder.holding());
   Press(main_, IDC_RUN_START);
   HWND question = WaitForDialog("Run start now");
@@ -558,7 +558,7 @@ TEST_F(ManagerWindow, AFailedRunOffersToFinishTheGroupAlone) {
 class ManagerOutsideModules : public ManagerWindow {
  protected:
   void SetUp() override {
-    fs::copy(KORVANEL_SAMPLE, sandbox_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(Beside("sample"), sandbox_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     Start("Downloads", "Korvanel Manager");
   }
 };
@@ -571,7 +571,7 @@ TEST_F(ManagerOutsideModules, AsksForTheFolderAndRefusesOneWithoutModules) {
       << refusal;
   ChooseFolder(sandbox_.root().string());
   EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
-  EXPECT_EQ(ListRows(IDC_START_LIST).at(0).at(1), "Addon Scenery\\Harbour\\scenery\\harbour.bgl");
+  EXPECT_EQ(Cell(IDC_START_LIST, 0, 1), "Addon Scenery\\Harbour\\scenery\\harbour.bgl");
 }
 
 // What `read` gives once it gives `expected`, or after 10 seconds: the manager acts on a button or

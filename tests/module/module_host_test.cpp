@@ -15,9 +15,12 @@
 namespace {
 
 // Runs module-host in the current folder with `arguments`.
-ProgramResult RunHost(const std::vector<std::string>& arguments) { return RunProgram(KORVANEL_MODULE_HOST, arguments); }
+ProgramResult RunHost(const std::vector<std::string>& arguments) { return RunProgram(ProgramBeside("module-host"), arguments); }
 
-void InstallModule(const char* dll) { ASSERT_TRUE(CopyFileA(dll, "modules\\Korvanel.dll", TRUE)) << dll; }
+// Installs the module `dll` of those beside this test as modules\Korvanel.dll.
+void InstallModule(const std::string& dll) {
+  ASSERT_TRUE(CopyFileW(Beside(dll).c_str(), L"modules\\Korvanel.dll", TRUE)) << dll;
+}
 
 // Every row of both tables, five positions to a run: the host runs only the routine of the table,
 // and the other section's files stay as they are.
@@ -25,16 +28,14 @@ TEST(ModuleHost, RunsThePassesAsTheTablesSay) {
   for (const OutcomeTable& table : OutcomeTables()) {
     for (size_t first = 0; first < table.rows.size(); first += kLastPosition) {
       Sandbox sandbox;
-      InstallModule(KORVANEL_DLL);
+      InstallModule("Korvanel.dll");
       std::string config = std::string("[") + table.pass.section + "]\r\n";
       const size_t end = std::min(table.rows.size(), first + kLastPosition);
       for (size_t row = first; row < end; ++row) {
-        const std::string path = "scenery\\group" + std::to_string(row) + ".bgl";
-        config += "DynamicScenery" + std::to_string(row - first + 1) + "=" + path + "\r\n";
-        for (size_t i = 0; i < table.columns.size(); ++i) {
-          if (table.rows[row].before[i] != '-') {
-            sandbox.Write(VariantNameOf(path, table.columns[i]), std::string(1, table.rows[row].before[i]));
-          }
+        const std::string group = "group" + std::to_string(row) + ".bgl";
+        config += "DynamicScenery" + std::to_string(row - first + 1) + "=scenery\\" + group + "\r\n";
+        for (const auto& [name, contents] : FilesOf(LayoutOf(table, table.rows[row].before), "scenery/" + group)) {
+          sandbox.Write(name, contents);
         }
       }
       for (const Pass* other : kPasses) {
@@ -50,13 +51,8 @@ TEST(ModuleHost, RunsThePassesAsTheTablesSay) {
       const auto files = sandbox.Files();
       for (size_t row = first; row < end; ++row) {
         SCOPED_TRACE(std::string(table.pass.section) + " " + table.rows[row].before);
-        const std::string path = "scenery/group" + std::to_string(row) + ".bgl";
-        std::string after;
-        for (Role name : table.columns) {
-          auto found = files.find(VariantNameOf(path, name));
-          after += found == files.end() ? "-" : found->second;
-        }
-        EXPECT_EQ(after, table.rows[row].after);
+        EXPECT_EQ(InColumns(table, LayoutIn(files, "scenery/group" + std::to_string(row) + ".bgl")),
+                  table.rows[row].after);
       }
       EXPECT_EQ(files.at("untouched"), "u");
       EXPECT_EQ(files.at("untouched2"), "v");
@@ -67,7 +63,7 @@ TEST(ModuleHost, RunsThePassesAsTheTablesSay) {
 
 TEST(ModuleHost, RunsStartThenStopAndRepeatsOnRequest) {
   Sandbox sandbox;
-  InstallModule(KORVANEL_DLL);
+  InstallModule("Korvanel.dll");
   sandbox.WriteConfig("[PathSwap2]\r\nDynamicScenery1=two\r\n[PathSwap3]\r\nDynamicScenery1=three\r\n");
   for (const char* name : {"two", "two2", "three", "three2", "three3"}) sandbox.Write(name, name);
 
@@ -95,13 +91,13 @@ TEST(ModuleHost, RunsStartThenStopAndRepeatsOnRequest) {
 TEST(ModuleHost, NamesEachFaultAndFails) {
   struct Case {
     const char* name;
-    const char* dll;  // installed as modules\Korvanel.dll; null for none
+    const char* dll;  // beside this test, installed as modules\Korvanel.dll; null for none
     std::vector<std::string> arguments;
     std::vector<std::string> lines;
   };
   const Case cases[] = {
       {"no module", nullptr, {}, {"module-host: modules\\Korvanel.dll: cannot be loaded: "}},
-      {"records wrong", KORVANEL_BAD_MODULE, {},
+      {"records wrong", "bad_module.dll", {},
        {"module-host: modules\\Korvanel.dll: Linkage field 1 (module identifier) is 0x000002DA, expected 0x000002D9",
         "Linkage field 2 (start routine) is 0x00000000, expected the address of a routine inside the module",
         "Linkage field 6 (interface version) is 0x00000800, expected 0x00000900",

@@ -76,10 +76,7 @@ bool IsReadOnlyFile(const std::string& name);
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). `unchanged`, called right
 // before the replace, says whether `name` still holds what was read; if not, nothing is replaced.
 // False, with the system's words in `problem`, when the file was not replaced; the temporary file is
-// then removed where that can still be done.
-//
-// For the tests only: with KORVANEL_TEST_CUT_EDIT=K in the environment, the process dies right after
-// the K-th step of the write (0: before the first), as a crash there would leave it.
+// then removed where that can still be done. The calls it makes to the system: replace_calls.h.
 bool ReplaceFileSafely(const std::string& name, const std::string& temporary, const std::string& bytes,
                        const std::function<bool()>& unchanged, std::string& problem);
 

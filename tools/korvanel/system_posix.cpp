@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -118,20 +117,7 @@ bool TerminalIsUtf8() { return true; }
 
 namespace {
 
-// The tests' cut (see system.h): the process dies right after write step `cutAfter`.
-void WriteStepDone(unsigned& step) {
-  static const char* const cut = std::getenv("KORVANEL_TEST_CUT_EDIT");
-  if (cut != nullptr && std::strtoul(cut, nullptr, 10) == step) raise(SIGKILL);
-  ++step;
-}
-
 bool UnixName(const std::string& name, char (&path)[kUnixPathSize]) { return ResolveWindowsName(name.c_str(), path) == WindowsName::kPath; }
-
-// The folder that holds `path`.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -146,65 +132,6 @@ bool RemoveFileIfThere(const std::string& name, std::string& problem) {
   if (!UnixName(name, path) || unlink(path) == 0 || errno == ENOENT) return true;
   problem = std::strerror(errno);
   return false;
-}
-
-bool ReplaceFileSafely(const std::string& name, const std::string& temporary, const std::string& bytes,
-                       const std::function<bool()>& unchanged, std::string& problem) {
-  char target[kUnixPathSize];
-  char temp[kUnixPathSize];
-  if (!UnixName(name, target) || !UnixName(temporary, temp)) {
-    problem = "the name stands for no file on this system";
-    return false;
-  }
-  unsigned step = 0;
-  WriteStepDone(step);
-  const auto fail = [&](bool removeTemp) {
-    problem = std::strerror(errno);
-    if (removeTemp) unlink(temp);
-    return false;
-  };
-  const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(false);
-  // The new file keeps the old one's permissions, so that an edit grants no one more or less.
-  struct stat old;
-  if (stat(target, &old) == 0) fchmod(fd, old.st_mode & 07777);
-  WriteStepDone(step);
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      const int error = errno;
-      close(fd);
-      errno = error;
-      return fail(true);
-    }
-    done += static_cast<size_t>(wrote);
-    WriteStepDone(step);
-  }
-  if (fsync(fd) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return fail(true);
-  }
-  WriteStepDone(step);
-  if (close(fd) != 0) return fail(true);
-  WriteStepDone(step);
-  if (!unchanged()) {
-    unlink(temp);
-    problem = "another program changed it after it was read";
-    return false;
-  }
-  if (rename(temp, target) != 0) return fail(true);
-  WriteStepDone(step);
-  // The rename is made lasting by flushing the folder that holds both names.
-  const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
-  WriteStepDone(step);
-  return true;
 }
 
 std::u16string SystemTextToUtf16(const std::string& text) {

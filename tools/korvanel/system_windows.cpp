@@ -226,21 +226,6 @@ std::string SystemTextToUtf8(const std::string& text) {
 
 bool TerminalIsUtf8() { return false; }
 
-namespace {
-
-// The exit code of a process that the tests' cut ended, the one of cut_pass
-// (tests/interrupted/cut.h), which the tests look for.
-constexpr UINT kCutExitCode = 86;
-
-// The tests' cut (see system.h): the process dies right after write step `step`.
-void WriteStepDone(unsigned& step) {
-  static const char* const cut = std::getenv("KORVANEL_TEST_CUT_EDIT");
-  if (cut != nullptr && std::strtoul(cut, nullptr, 10) == step) TerminateProcess(GetCurrentProcess(), kCutExitCode);
-  ++step;
-}
-
-}  // namespace
-
 bool IsReadOnlyFile(const std::string& name) {
   const DWORD attributes = GetFileAttributesA(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
@@ -252,47 +237,6 @@ bool RemoveFileIfThere(const std::string& name, std::string& problem) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
   problem = SystemMessage(error);
   return false;
-}
-
-bool ReplaceFileSafely(const std::string& name, const std::string& temporary, const std::string& bytes,
-                       const std::function<bool()>& unchanged, std::string& problem) {
-  unsigned step = 0;
-  WriteStepDone(step);
-  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    problem = SystemMessage(GetLastError());
-    return false;
-  }
-  WriteStepDone(step);
-  const auto fail = [&](bool open) {
-    problem = SystemMessage(GetLastError());
-    if (open) CloseHandle(file);
-    DeleteFileA(temporary.c_str());
-    return false;
-  };
-  for (size_t done = 0; done < bytes.size();) {
-    DWORD wrote = 0;
-    const DWORD size = static_cast<DWORD>(bytes.size() - done);
-    if (!WriteFile(file, bytes.data() + done, size, &wrote, nullptr) || wrote == 0) return fail(true);
-    done += wrote;
-    WriteStepDone(step);
-  }
-  if (!FlushFileBuffers(file)) return fail(true);
-  WriteStepDone(step);
-  if (!CloseHandle(file)) return fail(false);
-  WriteStepDone(step);
-  if (!unchanged()) {
-    DeleteFileA(temporary.c_str());
-    problem = "another program changed it after it was read";
-    return false;
-  }
-  // One atomic replace, written through to the disk before the call returns.
-  if (!MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return fail(false);
-  }
-  WriteStepDone(step);
-  WriteStepDone(step);  // the step POSIX systems take to flush the folder, counted alike
-  return true;
 }
 
 std::u16string SystemTextToUtf16(const std::string& text) {
