@@ -141,8 +141,8 @@ std::string CheckSummary(const CheckReport& report, bool colour) {
          (notes == 0 ? "" : ", " + Plural(notes, "note", "notes")) + ".";
 }
 
-void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
-  out << "Simulator folder: " << PrintableNative(report.folder) << '\n'
+void PrintCheck(const CheckReport& report, const SimulatorFolder& found, std::ostream& out, bool colour) {
+  out << "Simulator folder: " << PrintableNative(report.folder) << " (" << OriginWords(found) << ")\n"
       << "Configuration:    " << kConfigFileName
       << (report.configState == FileState::kMissing  ? " (not found)"
           : report.configState == FileState::kFolder ? " (a folder, not a file)"
@@ -202,7 +202,7 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
   out << '\n' << CheckSummary(report, colour) << '\n';
 }
 
-void PrintCheckJson(const CheckReport& report, std::ostream& out) {
+void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out) {
   Json sections = Json::array();
   for (const SectionReport& section : report.sections) {
     Json positions = Json::array();
@@ -255,6 +255,10 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out) {
       Json{
           {"command", "check"},
           {"folder", JsonNative(report.folder)},
+          {"folder_source",
+           {{"from", OriginCode(found.origin)},
+            {"key", found.key.empty() ? Json() : Json(found.key)},
+            {"recorded", found.recorded.empty() ? Json() : JsonText(found.recorded)}}},
           {"configuration", {{"file", static_cast<const char*>(kConfigFileName)}, {"found", report.configFound}}},
           {"sections", sections},
           {"findings", findings},
