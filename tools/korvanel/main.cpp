@@ -58,11 +58,6 @@ With --json, one object on standard output (UTF-8; names as the module reads the
            names: [{role, name, exists, from (the name its file stood under before)|null}]}],
   status (the exit status).)";
 
-// Where the simulator's folder is looked for without --folder, for the help.
-const char kFolderRule[] =
-    "without it, the current folder where it holds a modules folder, else the folder above the Modules folder "
-    "that holds korvanel, else the folder that the simulator's set-up recorded in the registry";
-
 struct Options {
   std::string folder;  // empty: not given
   bool json = false;
@@ -71,7 +66,7 @@ struct Options {
 
 void AddCommonOptions(CLI::App& command, Options& options) {
   command.add_option("-C,--folder", options.folder,
-                     std::string("The simulator's folder, where modules\\Korvanel.ini is looked for (") + kFolderRule + ")");
+                     "The simulator's folder, where modules\\Korvanel.ini is looked for (default: as korvanel --help says)");
   command.add_flag("--json", options.json, "Print one JSON object instead of tables");
 }
 
@@ -118,8 +113,12 @@ int main(int argc, char** argv) {
                "stop of the simulator would rename, and runs a pass on demand, exactly as the module does.",
                "korvanel"};
   app.require_subcommand(1);
-  app.footer(std::string("\nEach command reads modules\\Korvanel.ini below the simulator's folder (--folder;\n") +
-             kFolderRule + ").\nRun `korvanel COMMAND --help` for its options, exit statuses and JSON shape.");
+  app.footer("\nEach command reads modules\\Korvanel.ini below the simulator's folder: the one given with --folder;\n"
+             "without it, the current folder where it holds a modules folder, else the folder above the Modules\n"
+             "folder that holds korvanel, else the folder that the simulator's set-up recorded in the registry\n"
+             "(EXE Path of SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0, under HKEY_LOCAL_MACHINE,\n"
+             "then under HKEY_CURRENT_USER) where it holds a Modules folder. Run `korvanel COMMAND --help` for\n"
+             "its options, exit statuses and JSON shape.");
   Options options;
   CLI::App* check = app.add_subcommand("check", "Check the configuration against the files on disk");
   CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
