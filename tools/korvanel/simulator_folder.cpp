@@ -1,5 +1,6 @@
 #include "simulator_folder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "name_identity.h"
@@ -39,18 +40,19 @@ SimulatorFolder FindSimulatorFolder(const std::string& program, const std::strin
     return found;
   }
   // Each value that names no folder with a Modules folder says why, in a clause of the message; a
-  // registry that cannot be read at all says so once.
+  // registry that cannot be read at all (natively: no Wine prefix) says so once.
   const std::vector<RecordedFolder> recordedFolders = RecordedSimulatorFolders();
   std::vector<std::string> clauses;
   for (const RecordedFolder& recorded : recordedFolders) {
     const std::string value = std::string(kSimulatorValue) + " of " + recorded.key;
+    const std::string names = value + " names \"" + Printable(recorded.recorded) + "\", ";
     if (recorded.recorded.empty()) {
       clauses.push_back(recorded.problem.empty() ? recorded.key + " has no value " + kSimulatorValue
                                                  : value + ": " + PrintableNative(recorded.problem));
       continue;
     }
     if (!recorded.problem.empty()) {
-      clauses.push_back(value + " names \"" + Printable(recorded.recorded) + "\", but " + PrintableNative(recorded.problem));
+      clauses.push_back(names + "but " + PrintableNative(recorded.problem));
       continue;
     }
     const std::string separator = recorded.recorded.back() == '\\' ? "" : "\\";
@@ -62,18 +64,20 @@ SimulatorFolder FindSimulatorFolder(const std::string& program, const std::strin
       found.recorded = recorded.recorded;
       return found;
     }
-    if (found.lookFrom.empty() && LookUpName(recorded.recorded).folder) found.lookFrom = recorded.folder;
-    clauses.push_back(value + " names \"" + Printable(recorded.recorded) + "\", which " +
-                      (LookUpName(recorded.recorded).exists ? "holds no Modules folder" : "does not exist"));
+    const NameFacts named = LookUpName(recorded.recorded);
+    if (found.lookFrom.empty() && named.folder) found.lookFrom = recorded.folder;
+    clauses.push_back(names + (named.exists ? "which holds no Modules folder" : "which does not exist"));
   }
   std::string registry = "the registry";
-  const bool unreadable = recordedFolders.size() == 2 && recordedFolders[0].recorded.empty() &&
-                          recordedFolders[1].recorded.empty() && !recordedFolders[0].problem.empty() &&
-                          recordedFolders[0].problem == recordedFolders[1].problem;
+  const RecordedFolder& first = recordedFolders.front();
+  const bool unreadable = std::all_of(recordedFolders.begin(), recordedFolders.end(), [&](const RecordedFolder& root) {
+    return root.recorded.empty() && !root.problem.empty() && root.problem == first.problem;
+  });
   if (unreadable) {
-    registry += " cannot be read: " + PrintableNative(recordedFolders[0].problem);
+    registry += " cannot be read: " + PrintableNative(first.problem);
   } else {
-    registry += (RegistryPlace().empty() ? "" : " " + PrintableNative(RegistryPlace())) + " names no folder that holds one: ";
+    const std::string place = RegistryPlace();
+    registry += (place.empty() ? "" : " " + PrintableNative(place)) + " names no folder that holds one: ";
     for (size_t i = 0; i < clauses.size(); ++i) registry += (i == 0 ? "" : "; ") + clauses[i];
   }
   found.whyNone = "the current folder (" + PrintableNative(CurrentFolder()) + ") holds no modules folder, " + program +
