@@ -469,3 +469,9 @@ unsigned LengthDroppedFromEnd(const char* name) {
   const unsigned dropped = TrailingDotsAndSpaces(last, length);
   return dropped < length ? dropped : 0;
 }
+
+bool FindWinePrefix(char (&out)[kUnixPathSize]) {
+  if (FindPrefix(out) == Problem::kNone) return true;
+  out[0] = '\0';
+  return false;
+}

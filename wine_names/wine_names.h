@@ -53,3 +53,7 @@ bool ExplainWindowsName(const char* name, char* out, unsigned size);
 // drop them: the trailing dots and spaces of its last part, where that part keeps something else (a
 // part of dots and spaces only is no name that loses its end). 0 when it drops none.
 unsigned LengthDroppedFromEnd(const char* name);
+
+// The Wine prefix as Wine finds it, written to `out`: $WINEPREFIX, else .wine in the home folder.
+// False, with `out` empty, where WINEPREFIX is no absolute path or there is no home folder.
+bool FindWinePrefix(char (&out)[kUnixPathSize]);

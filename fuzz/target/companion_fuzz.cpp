@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // its output is made by the same code as that of `plan`.
   std::ostringstream shown;
   const CheckReport report = CheckConfiguration();
-  PrintCheck(report, shown, true);
+  const SimulatorFolder found{FolderOrigin::kGiven, ".", "", "", "", ""};
+  PrintCheck(report, found, shown, true);
   std::ostringstream json;
-  PrintCheckJson(report, json);
+  PrintCheckJson(report, found, json);
   Check(nlohmann::json::accept(json.str()), "check --json is no valid JSON", "", "", json.str().substr(0, 300));
   const PathsRead paths;
   for (const Pass* pass : kPasses) {

@@ -247,7 +247,8 @@ TEST(Edit, MakesAMissingConfigurationButNoModulesFolder) {
   }
   Sandbox sandbox;
   fs::remove_all(sandbox.root() / "modules");
-  const ProgramResult result = RunTool({"add", "start", "a.bgl"});
+  // Named with --folder: without it, a folder without modules is no simulator's folder at all.
+  const ProgramResult result = RunTool({"add", "start", "a.bgl", "-C", sandbox.root().string()});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("Is this the simulator's folder?"), std::string::npos) << result.err;
   EXPECT_FALSE(fs::exists(sandbox.root() / "modules"));

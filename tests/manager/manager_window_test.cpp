@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,16 +96,17 @@ class ManagerWindow : public testing::Test {
     Start("modules", "Korvanel Manager - ");
   }
 
-  // Starts the manager from the folder `below` the copy of the sample, and waits for its main
-  // window, whose title begins with `title`.
+  // Starts the manager from the folder `below` the copy of the sample, as a double-click there does
+  // (that folder the current one), and waits for its main window, whose title begins with `title`.
   void Start(const std::string& below, const std::string& title) {
     fs::create_directories(sandbox_.root() / below);
     const fs::path program = sandbox_.root() / below / "KorvanelManager.exe";
     fs::copy_file(ProgramBeside("KorvanelManager"), program, fs::copy_options::overwrite_existing);
     std::string command = "\"" + program.string() + "\"";
+    const std::string current = (sandbox_.root() / below).string();
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, current.c_str(), &startup,
                                &process_));
     CloseHandle(process_.hThread);
     main_ = WaitFor([&] { return Find(title); });
@@ -564,6 +566,15 @@ class ManagerOutsideModules : public ManagerWindow {
 };
 
 TEST_F(ManagerOutsideModules, AsksForTheFolderAndRefusesOneWithoutModules) {
+  // Its status line says why it asks: nothing it looked at named the simulator's folder.
+  const std::string status = TextOf(GetDlgItem(main_, IDC_STATUS));
+  EXPECT_NE(status.find("Found no simulator's folder: the current folder ("), std::string::npos) << status;
+  EXPECT_NE(status.find("KorvanelManager.exe lies in no Modules folder, and the registry names no folder that holds "
+                        "one: HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0 has no value "
+                        "EXE Path"),
+            std::string::npos)
+      << status;
+  Screenshot("asks for the simulator's folder");
   ChooseFolder((sandbox_.root() / "Addon Scenery").string());
   const std::string refusal = Answer(IDOK);
   EXPECT_NE(refusal.find("holds no modules folder, so it is not the simulator's folder. Pick the folder that holds"),
@@ -572,6 +583,87 @@ TEST_F(ManagerOutsideModules, AsksForTheFolderAndRefusesOneWithoutModules) {
   ChooseFolder(sandbox_.root().string());
   EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
   EXPECT_EQ(Cell(IDC_START_LIST, 0, 1), "Addon Scenery\\Harbour\\scenery\\harbour.bgl");
+}
+
+// The registry value that the simulator's set-up writes (EXE Path, for all users), set to `folder`
+// for as long as it lives, in the manager tests' own Wine prefix.
+class RecordedFolder {
+ public:
+  explicit RecordedFolder(const std::string& folder) {
+    HKEY key;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "EXE Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             static_cast<DWORD>(folder.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  ~RecordedFolder() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, kKey); }
+  RecordedFolder(const RecordedFolder&) = delete;
+  RecordedFolder& operator=(const RecordedFolder&) = delete;
+
+ private:
+  static constexpr char kKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
+};
+
+// Started outside any Modules folder, where the simulator's set-up recorded a folder in the registry.
+class ManagerWithRecordedFolder : public ManagerWindow {
+ protected:
+  void SetUp() override {
+    fs::copy(Beside("sample"), sandbox_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  void StartWith(const std::string& folder, const std::string& title) {
+    recorded_.emplace(folder);
+    Start("Downloads", title);
+  }
+
+  std::optional<RecordedFolder> recorded_;
+};
+
+// Where that folder holds a Modules folder, the manager opens on it.
+TEST_F(ManagerWithRecordedFolder, OpensOnTheFolderThatTheRegistryNames) {
+  StartWith(sandbox_.root().string() + "\\", "Korvanel Manager - ");
+  EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
+  EXPECT_EQ(ListRows(IDC_START_LIST).at(0).at(1), "Addon Scenery\\Harbour\\scenery\\harbour.bgl");
+  Screenshot("opened on the folder the registry names");
+}
+
+// Where it holds none, the manager asks, and its folder dialog opens on that folder, as the
+// simulator's folder is most likely near it.
+TEST_F(ManagerWithRecordedFolder, AsksFromTheFolderThatTheRegistryNamesWhereItHoldsNoModules) {
+  StartWith((sandbox_.root() / "Addon Scenery").string(), "Korvanel Manager");
+  const std::string status = TextOf(GetDlgItem(main_, IDC_STATUS));
+  EXPECT_NE(status.find("names \"" + (sandbox_.root() / "Addon Scenery").string() + "\", which holds no Modules folder"),
+            std::string::npos)
+      << status;
+  HWND dialog = WaitFor([&] {
+    HWND found = Find("");
+    return found != main_ && GetWindow(found, GW_OWNER) == main_ ? found : nullptr;
+  });
+  ASSERT_NE(dialog, nullptr) << "no folder dialog showed";
+  Screenshot("asks from the folder the registry names");
+  // The folder selected in the dialog's tree, the one it opened on, read in the manager's memory.
+  HWND tree = nullptr;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) == WC_TREEVIEWA) tree = child;
+  }
+  ASSERT_NE(tree, nullptr) << "the folder dialog has no tree of folders";
+  constexpr size_t kText = 260;
+  char* remote = static_cast<char*>(
+      VirtualAllocEx(process_.hProcess, nullptr, sizeof(TVITEMA) + kText, MEM_COMMIT, PAGE_READWRITE));
+  TVITEMA item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  item.pszText = remote + sizeof item;
+  item.cchTextMax = kText;
+  WriteProcessMemory(process_.hProcess, remote, &item, sizeof item, nullptr);
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote));
+  char selected[kText] = "";
+  ReadProcessMemory(process_.hProcess, remote + sizeof item, selected, sizeof selected - 1, nullptr);
+  VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+  EXPECT_EQ(std::string(selected), "Addon Scenery");
+  ChooseFolder(sandbox_.root().string());
+  EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
 }
 
 // What `read` gives once it gives `expected`, or after 10 seconds: the manager acts on a button or

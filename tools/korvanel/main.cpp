@@ -32,7 +32,9 @@ what needs attention, and what to do.
 Exit status: 0 when nothing needs attention, 1 when something does, 2 when the check could not run.
 
 With --json, one object on standard output (UTF-8; names as the module reads them):
-  command: "check", folder, configuration: {file, found},
+  command: "check", folder, folder_source: {from: "given"|"current-folder"|"program-folder"|"registry",
+    key (the registry key whose value EXE Path named the folder)|null, recorded (that folder)|null},
+  configuration: {file, found},
   sections: [{section, pass: "start"|"stop",
     positions: [{position, key, key_state: "set"|"empty"|"missing", path, length (bytes of the
       value, counted in full where the module reads only )" + std::to_string(kPathBufferSize - 1) +
@@ -68,7 +70,7 @@ With --json, one object on standard output (UTF-8; names as the module reads the
   status (the exit status).)";
 
 struct Options {
-  std::string folder;  // empty: not given, the current folder
+  std::string folder;  // empty: not given
   bool json = false;
   std::string pass;
   unsigned position = 0;  // 0: not given, every position
@@ -76,7 +78,7 @@ struct Options {
 
 void AddCommonOptions(CLI::App& command, Options& options) {
   command.add_option("-C,--folder", options.folder,
-                     "The simulator's folder, where modules\\Korvanel.ini is looked for (default: the current folder)");
+                     "The simulator's folder, where modules\\Korvanel.ini is looked for (default: as korvanel --help says)");
   command.add_flag("--json", options.json, "Print one JSON object instead of tables");
 }
 
@@ -116,15 +118,6 @@ std::string PassLines() {
   return lines;
 }
 
-// The simulator's folder when none is given: the current folder where it holds a modules folder;
-// else, where this program lies in a folder named modules (in any letter case), as it does when it
-// is installed beside the module, the folder above that; else the current folder.
-std::string SimulatorFolder() {
-  if (HoldsModulesFolder()) return ".";
-  const std::string above = FolderAboveModules(ProgramFolder());
-  return above.empty() ? "." : above;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,8 +125,12 @@ int main(int argc, char** argv) {
                "stop of the simulator would rename, and runs a pass on demand, exactly as the module does.",
                "korvanel"};
   app.require_subcommand(1);
-  app.footer("\nEach command reads modules\\Korvanel.ini below the simulator's folder (--folder, default the current\n"
-             "folder). Run `korvanel COMMAND --help` for its options, exit statuses and JSON shape.");
+  app.footer("\nEach command reads modules\\Korvanel.ini below the simulator's folder: the one given with --folder;\n"
+             "without it, the current folder where it holds a modules folder, else the folder above the Modules\n"
+             "folder that holds korvanel, else the folder that the simulator's set-up recorded in the registry\n"
+             "(EXE Path of SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0, under HKEY_LOCAL_MACHINE,\n"
+             "then under HKEY_CURRENT_USER) where it holds a Modules folder. Run `korvanel COMMAND --help` for\n"
+             "its options, exit statuses and JSON shape.");
   Options options;
   CLI::App* check = app.add_subcommand("check", "Check the configuration against the files on disk");
   CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
@@ -173,16 +170,31 @@ int main(int argc, char** argv) {
     return app.exit(error) == 0 ? 0 : 2;
   }
 
+  // Double-clicked, the console closes as soon as the program ends: what it shows waits for Enter.
+  const auto waitForEnter = [&](std::ostream& out) {
+    if (!doubleClicked) return;
+    out << "\nPress Enter to close this window." << std::flush;
+    std::string line;
+    std::getline(std::cin, line);
+  };
   // The module reads its configuration relative to the current folder, and so, to read it the same
   // way, does the companion: it makes the simulator's folder the current one.
-  std::string problem;
   const bool given = !options.folder.empty();
-  const std::string chosen = given ? options.folder : SimulatorFolder();
-  if (!EnterFolder(chosen, problem)) {
-    std::cerr << "korvanel: cannot use \"" << PrintableNative(chosen)
+  const SimulatorFolder found = given ? SimulatorFolder{FolderOrigin::kGiven, options.folder, "", "", "", ""}
+                                      : FindSimulatorFolder("korvanel", ProgramFolder());
+  if (found.origin == FolderOrigin::kNone) {
+    std::cerr << "korvanel: found no simulator's folder: " << found.whyNone
+              << " Give the simulator's folder with --folder, or run korvanel from the simulator's folder.\n";
+    waitForEnter(std::cerr);
+    return 2;
+  }
+  std::string problem;
+  if (!EnterFolder(found.folder, problem)) {
+    std::cerr << "korvanel: cannot use \"" << PrintableNative(found.folder)
               << "\" as the simulator's folder: " << problem
               << (given ? ". Check the folder's name: it is the one that holds the modules folder.\n"
                         : ". Give the simulator's folder with --folder.\n");
+    waitForEnter(std::cerr);
     return 2;
   }
   const std::string folder = CurrentFolder();
@@ -193,12 +205,8 @@ int main(int argc, char** argv) {
   if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr);
   if (*check) {
     const CheckReport report = CheckConfiguration();
-    options.json ? PrintCheckJson(report, std::cout) : PrintCheck(report, std::cout, colour);
-    if (doubleClicked) {
-      std::cout << "\nPress Enter to close this window." << std::flush;
-      std::string line;
-      std::getline(std::cin, line);
-    }
+    options.json ? PrintCheckJson(report, found, std::cout) : PrintCheck(report, found, std::cout, colour);
+    waitForEnter(std::cout);
     return report.Count(Level::kWarning) == 0 ? 0 : 1;
   }
   if (*run && SimulatorRunning()) {

@@ -179,8 +179,14 @@ std::string CheckSummary(const CheckReport& report, bool colour) {
          (notes == 0 ? "" : ", " + Plural(notes, "note", "notes")) + ".";
 }
 
-void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
-  out << "Simulator folder: " << PrintableNative(report.folder) << '\n'
+void PrintCheck(const CheckReport& report, const SimulatorFolder& found, std::ostream& out, bool colour) {
+  // The folder, and where it came from after it, or on a line of its own where both do not fit.
+  const std::string folderShown = PrintableNative(report.folder);
+  const std::string origin = "(" + OriginWords(found) + ")";
+  const std::string label = "Simulator folder: ";
+  const bool originBeside = label.size() + folderShown.size() + 1 + origin.size() <= kLineWidth;
+  out << label << folderShown << (originBeside ? " " : "\n" + std::string(label.size(), ' '))
+      << Wrapped(origin, std::string(label.size(), ' ')) << '\n'
       << "Configuration:    " << kConfigFileName
       << (report.configState == FileState::kMissing  ? " (not found)"
           : report.configState == FileState::kFolder ? " (a folder, not a file)"
@@ -245,7 +251,7 @@ void PrintCheck(const CheckReport& report, std::ostream& out, bool colour) {
   out << '\n' << CheckSummary(report, colour) << '\n';
 }
 
-void PrintCheckJson(const CheckReport& report, std::ostream& out) {
+void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out) {
   Json sections = Json::array();
   for (const SectionReport& section : report.sections) {
     Json positions = Json::array();
@@ -298,6 +304,10 @@ void PrintCheckJson(const CheckReport& report, std::ostream& out) {
       Json{
           {"command", "check"},
           {"folder", JsonNative(report.folder)},
+          {"folder_source",
+           {{"from", OriginCode(found.origin)},
+            {"key", found.key.empty() ? Json() : Json(found.key)},
+            {"recorded", found.recorded.empty() ? Json() : JsonText(found.recorded)}}},
           {"configuration", {{"file", static_cast<const char*>(kConfigFileName)}, {"found", report.configFound}}},
           {"sections", sections},
           {"findings", findings},

@@ -8,9 +8,11 @@
 #include "check.h"
 #include "next_flight.h"
 #include "pass_report.h"
+#include "simulator_folder.h"
 
-void PrintCheck(const CheckReport& report, std::ostream& out, bool colour);
-void PrintCheckJson(const CheckReport& report, std::ostream& out);
+// The check of the simulator's folder `found`, and where that folder came from.
+void PrintCheck(const CheckReport& report, const SimulatorFolder& found, std::ostream& out, bool colour);
+void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out);
 
 void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour);
 

@@ -15,6 +15,38 @@ bool HoldsModulesFolder();
 // current folder.
 std::string FolderAboveModules(const std::string& programFolder);
 
+// Where the simulator's folder came from.
+enum class FolderOrigin {
+  kGiven,          // named by the user: with --folder, or picked in the manager's folder dialog
+  kCurrentFolder,  // the current folder, which holds a modules folder
+  kProgramFolder,  // the folder above the Modules folder that holds the program
+  kRegistry,       // the folder that the simulator's set-up recorded in the registry
+  kNone,           // none of them
+};
+
+struct SimulatorFolder {
+  FolderOrigin origin = FolderOrigin::kNone;
+  std::string folder;     // as the system enters it ("." for the current folder); empty for kNone
+  std::string key;        // kRegistry: the key whose value named it, in full
+  std::string recorded;   // kRegistry: the folder as the value names it
+  std::string whyNone;    // kNone: why each place gave none, in a sentence for the user
+  std::string lookFrom;   // kNone: a folder that a recorded value names, as the system enters it,
+                          // where a folder dialog may start; else empty
+};
+
+// The simulator's folder when none is given, for the program `program` (its name for the user)
+// that lies in `programFolder` (in full), in this order: the current folder, where it holds a
+// modules folder; the folder above the program's, where that is a Modules folder (in any letter
+// case), as it is once installed beside the module; the folder that the simulator's set-up
+// recorded in the registry (recorded_folder.h), where it holds a Modules folder, under
+// HKEY_LOCAL_MACHINE first and then under HKEY_CURRENT_USER, as the installer proposes it.
+SimulatorFolder FindSimulatorFolder(const std::string& program, const std::string& programFolder);
+
+// Where `found` came from, for the user: "given with --folder", "the current folder, which holds a
+// modules folder", ...; and for scripts: "given", "current-folder", "program-folder", "registry".
+std::string OriginWords(const SimulatorFolder& found);
+const char* OriginCode(FolderOrigin origin);
+
 // `picked` (a file or folder picked in full, or typed) as the configuration should store it:
 // relative to the simulator's folder (the current folder) where it lies inside it, told by the
 // names' identity, so that the module finds it whatever the simulator's folder is called; else as

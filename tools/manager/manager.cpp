@@ -36,6 +36,7 @@ const char kTitle[] = "Korvanel Manager";
 HINSTANCE instance;
 HWND window;
 std::string folder;  // the simulator's folder; empty while none is chosen
+std::string lookFrom;  // where the folder dialog starts while none is chosen: a folder the registry names
 // The list that the edit buttons act on: the one whose row the user last clicked or reached by
 // keyboard. Only the user moves it: the lists' own refills leave it where it is.
 const Pass* listPass = &kStartPass;
@@ -669,13 +670,15 @@ bool UseFolder(const std::string& candidate) {
 
 void OpenFolder() {
   std::string picked;
-  while (PickFolder("Pick the simulator's folder, the one that holds its modules folder.", folder, picked)) {
+  while (PickFolder("Pick the simulator's folder, the one that holds its modules folder.",
+                    folder.empty() ? lookFrom : folder, picked)) {
     if (UseFolder(picked)) return;
   }
 }
 
-// The simulator's folder where this program lies in its modules folder; else empty.
-std::string SimulatorFolderOfProgram() {
+// The folder that holds this program, in full; empty, having said why, where the code page cannot
+// hold its name.
+std::string ManagersFolder() {
   wchar_t wide[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
   std::string program;
@@ -688,7 +691,7 @@ std::string SimulatorFolderOfProgram() {
     return "";
   }
   const size_t file = program.find_last_of('\\');
-  return file == std::string::npos ? "" : FolderAboveModules(program.substr(0, file));
+  return file == std::string::npos ? "" : program.substr(0, file);
 }
 
 // --- The main window ----------------------------------------------------------------------------
@@ -886,11 +889,13 @@ int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
   FitOnScreen(window, nullptr);
   LayOutMain();
   ShowWindow(window, show);
-  const std::string above = SimulatorFolderOfProgram();
-  if (above.empty()) {
-    SetStatus("KorvanelManager.exe lies outside a Modules folder: pick the simulator's folder.");
+  // The simulator's folder as korvanel finds it; where none is found, the user picks it.
+  const SimulatorFolder found = FindSimulatorFolder("KorvanelManager.exe", ManagersFolder());
+  if (found.origin == FolderOrigin::kNone) {
+    lookFrom = found.lookFrom;
+    SetStatus("Found no simulator's folder: " + found.whyNone + " Pick the simulator's folder.");
     OpenFolder();
-  } else if (!UseFolder(above)) {
+  } else if (!UseFolder(found.origin == FolderOrigin::kCurrentFolder ? CurrentFolder() : found.folder)) {
     OpenFolder();
   }
   if (folder.empty()) Refresh();

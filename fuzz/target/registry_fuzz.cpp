@@ -1,0 +1,43 @@
+// libFuzzer target: any bytes at all as a registry file of a Wine prefix, read as the native
+// companion reads system.reg and user.reg for the folder that the simulator's set-up recorded, as
+// they are and after Wine's header. No bytes may make the reader abort (AddressSanitizer and
+// UndefinedBehaviorSanitizer watch it), and every result must hold:
+// - bytes that do not start with the header are no registry file;
+// - a value it keeps holds no NUL, as a string ends at its first one.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "wine_registry.h"
+
+namespace {
+
+void Check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "broken: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> keys = {"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0", "a", "Environment"};
+  for (const std::string& file : {bytes, "WINE REGISTRY Version 2\n" + bytes}) {
+    RegistryFile registry;
+    const bool read = registry.Read(file, keys);
+    Check(read == (file.rfind("WINE REGISTRY Version 2", 0) == 0 &&
+                   (file.size() == 23 || file[23] == '\n' || file[23] == '\r' || file[23] == ' ' || file[23] == '\t')),
+          "a file is read exactly where it starts with the header line");
+    for (const std::string& key : keys) {
+      const std::map<std::string, RegistryString>* values = registry.Values(key);
+      if (values == nullptr) continue;
+      for (const auto& [name, value] : *values) {
+        Check(value.text.find(u'\0') == std::u16string::npos, "a value holds a NUL");
+        Check(registry.Find(key, name) == &value, "a value is found by its own name");
+      }
+    }
+  }
+  return 0;
+}
