@@ -648,20 +648,31 @@ TEST_F(ManagerWithRecordedFolder, AsksFromTheFolderThatTheRegistryNamesWhereItHo
     if (ClassOf(child) == WC_TREEVIEWA) tree = child;
   }
   ASSERT_NE(tree, nullptr) << "the folder dialog has no tree of folders";
+  // The dialog selects the folder once it has filled its tree, which may be a moment after it shows.
   constexpr size_t kText = 260;
   char* remote = static_cast<char*>(
       VirtualAllocEx(process_.hProcess, nullptr, sizeof(TVITEMA) + kText, MEM_COMMIT, PAGE_READWRITE));
-  TVITEMA item{};
-  item.mask = TVIF_TEXT;
-  item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-  item.pszText = remote + sizeof item;
-  item.cchTextMax = kText;
-  WriteProcessMemory(process_.hProcess, remote, &item, sizeof item, nullptr);
-  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote));
-  char selected[kText] = "";
-  ReadProcessMemory(process_.hProcess, remote + sizeof item, selected, sizeof selected - 1, nullptr);
+  const auto selectedFolder = [&] {
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = remote + sizeof item;
+    item.cchTextMax = kText;
+    WriteProcessMemory(process_.hProcess, remote, &item, sizeof item, nullptr);
+    char selected[kText] = "";
+    if (item.hItem != nullptr) {
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote));
+      ReadProcessMemory(process_.hProcess, remote + sizeof item, selected, sizeof selected - 1, nullptr);
+    }
+    return std::string(selected);
+  };
+  std::string selected = selectedFolder();
+  for (int i = 0; i < 100 && selected != "Addon Scenery"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    selected = selectedFolder();
+  }
   VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
-  EXPECT_EQ(std::string(selected), "Addon Scenery");
+  EXPECT_EQ(selected, "Addon Scenery");
   ChooseFolder(sandbox_.root().string());
   EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
 }

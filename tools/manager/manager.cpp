@@ -554,8 +554,21 @@ bool PickFile(const std::string& title, std::string& path) {
   return true;
 }
 
+// Opens the folder dialog on its start folder, and selects it once more a moment later: Wine's
+// dialog fills its tree again once the notices of changes on disk that came before it arrive, and so
+// drops a selection made while it starts. The start folder's text lives until the dialog has closed.
+const char* browseStart = nullptr;
+
+void CALLBACK SelectBrowseStartAgain(HWND dialog, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(dialog, timer);
+  if (browseStart != nullptr) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(browseStart));
+}
+
 int CALLBACK BrowseStart(HWND dialog, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED && data != 0) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, data);
+  if (message != BFFM_INITIALIZED || data == 0) return 0;
+  browseStart = reinterpret_cast<const char*>(data);
+  SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, data);
+  SetTimer(dialog, 1, 500, SelectBrowseStartAgain);
   return 0;
 }
 
@@ -570,6 +583,7 @@ bool PickFolder(const std::string& title, const std::string& start, std::string&
   browse.lpfn = BrowseStart;
   browse.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
   LPITEMIDLIST item = SHBrowseForFolderW(&browse);
+  browseStart = nullptr;
   if (item == nullptr) return false;
   wchar_t name[MAX_PATH] = L"";
   const BOOL named = SHGetPathFromIDListW(item, name);
