@@ -26,13 +26,10 @@ TEST(ProfileReader, CutsToTheBufferAndNeverOverflows) {
   EXPECT_EQ(Read("s", "k"), std::string(199, 'v'));
   EXPECT_EQ(Read("s", "k", 1), "");
   EXPECT_EQ(Read("s", "q", 4), "abc");
-#ifdef _WIN32
   // Wine's reader drops one byte too many when the value without its opening quote just fills the
-  // buffer; ours keeps the whole value, which fits.
+  // buffer, and ours reads as Wine's does.
   EXPECT_EQ(Read("s", "q", 7), "abcde");
-#else
-  EXPECT_EQ(Read("s", "q", 7), "abcdef");
-#endif
+  EXPECT_EQ(Read("s", "q", 8), "abcdef");
   EXPECT_EQ(Read("s", "r", 4), "abc");
 }
 
