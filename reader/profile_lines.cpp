@@ -88,9 +88,9 @@ void Parse(ProfileLine& line) {
   }
 }
 
-// The bytes that UTF-16 unit `unit` becomes in the code page, as WideCharToMultiByte makes them:
-// its own, else its best fit, else '?'. `itself` is false for a best fit or a '?'.
-std::string InCodePage(unsigned unit, bool& itself) {
+}  // namespace
+
+std::string UnitInCodePage(unsigned unit, bool& itself) {
 #ifdef _WIN32
   const wchar_t wide = static_cast<wchar_t>(unit);
   char exact[8];
@@ -107,8 +107,6 @@ std::string InCodePage(unsigned unit, bool& itself) {
   return std::string(1, static_cast<char>(byte));
 #endif
 }
-
-}  // namespace
 
 bool ProfileLineReader::Feed(const char* bytes, std::size_t size) {
   std::size_t i = 0;
@@ -180,7 +178,7 @@ void ProfileLineReader::Byte(unsigned char byte) {
 
 void ProfileLineReader::Utf16Unit(unsigned unit, std::size_t start, std::size_t stop) {
   bool itself = true;
-  const std::string bytes = InCodePage(unit, itself);
+  const std::string bytes = UnitInCodePage(unit, itself);
   // A low surrogate right after a high one completes a letter beyond 16 bits: one stand-in.
   const auto high = [](unsigned letter) { return letter >= 0xD800 && letter <= 0xDBFF; };
   const bool low = unit >= 0xDC00 && unit <= 0xDFFF;

@@ -121,6 +121,10 @@ class ProfileLineReader {
   unsigned number_ = 0;
 };
 
+// The bytes that UTF-16 unit `unit` becomes in the code page, as WideCharToMultiByte makes them: its
+// own, else its best fit, else '?'. `itself` is false for a best fit or a '?'.
+std::string UnitInCodePage(unsigned unit, bool& itself);
+
 // A wanted section or key name as the reader matches it: its blanks around dropped.
 std::string TrimmedProfileName(const std::string& name);
 

@@ -82,18 +82,12 @@ class EnvironmentSet {
 class Drives {
  public:
 #ifdef _WIN32
-  Drives() : c_(sandbox_.root().string()), z_(UnixNameOf(sandbox_.root())) {}
-#else
   Drives()
-      : prefixPath_((sandbox_.root() / "modules" / "wineprefix").string()),
-        c_("C:"),
-        z_("Z:" + WithBackslashes(sandbox_.root().string())),
-        prefix_("WINEPREFIX", prefixPath_.c_str()) {
-    fs::create_directories(prefixPath_ + "/dosdevices");
-    fs::create_directory_symlink(sandbox_.root(), prefixPath_ + "/dosdevices/c:");
-    fs::create_directory_symlink("/", prefixPath_ + "/dosdevices/z:");
-  }
-  const std::string& prefix() const { return prefixPath_; }
+      : c_(sandbox_.root().string()),
+        z_(sandbox_.LinuxPath().empty() ? "" : "Z:" + WithBackslashes(sandbox_.LinuxPath())) {}
+#else
+  Drives() : prefix_(sandbox_), c_("C:"), z_("Z:" + WithBackslashes(sandbox_.root().string())) {}
+  const std::string& prefix() const { return prefix_.path(); }
 #endif
 
   const Sandbox& sandbox() const { return sandbox_; }
@@ -102,39 +96,20 @@ class Drives {
     std::string lower = Replaced(c_, "\\", "/");
     lower[0] = 'c';
     const std::string zPath = z_.substr(z_.empty() ? 0 : 2);
-    const std::string linux = Replaced(zPath, "\\", "/");
+    const std::string linuxPath = Replaced(zPath, "\\", "/");
     const std::string mixed = zPath.empty() ? "" : "/" + zPath.substr(1);
     return Replaced(Replaced(Replaced(Replaced(Replaced(Replaced(name, "{C}", c_), "{Z}", z_), "{c/}", lower), "{Z-}", zPath),
                              "{U\\}", mixed),
-                    "{U}", linux);
+                    "{U}", linuxPath);
   }
 
  private:
-#ifdef _WIN32
-  // "Z:" and the Linux name of `path`, from Wine's kernel32 (as Wine shows the Linux root as Z:).
-  static std::string UnixNameOf(const fs::path& path) {
-    const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-    if (found == nullptr) return "";
-    char* (*unixName)(const wchar_t*);
-    static_assert(sizeof unixName == sizeof found, "a function pointer is a function pointer");
-    std::memcpy(&unixName, &found, sizeof unixName);
-    char* name = unixName(path.wstring().c_str());
-    if (name == nullptr) return "";
-    const std::string z = "Z:" + WithBackslashes(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return z;
-  }
-#endif
-
   Sandbox sandbox_;
 #ifndef _WIN32
-  std::string prefixPath_;
+  SandboxWinePrefix prefix_;
 #endif
   std::string c_;
   std::string z_;
-#ifndef _WIN32
-  EnvironmentSet prefix_;
-#endif
 };
 
 struct RenameCase {

@@ -33,6 +33,10 @@ struct Resolution {
   char detail[8] = "";
   char prefix[kUnixPathSize] = "";
   char driveLink[kUnixPathSize] = "";  // dosdevices/x: in the prefix
+  // The folder it leads to, every link on the way followed, so that a name on the drive and one
+  // relative to the current folder (which the system gives so) spell one folder alike; the link
+  // itself where it leads nowhere.
+  char driveFolder[kUnixPathSize] = "";
 };
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -154,6 +158,8 @@ bool FindDrive(char letter, Resolution& resolution) {
     resolution.problem = Problem::kTooLong;
   } else if (lower < 'a' || lower > 'z' || lstat(resolution.driveLink, &info) != 0) {
     resolution.problem = Problem::kNoDrive;
+  } else if (realpath(resolution.driveLink, resolution.driveFolder) == nullptr) {
+    Join(resolution.driveFolder, resolution.driveLink, "");
   }
   return resolution.problem == Problem::kNone;
 }
@@ -380,7 +386,7 @@ WindowsName Resolve(const char* name, char (&out)[kUnixPathSize], Resolution& re
       relative = true;
     } else {
       if (!FindDrive(name[0], resolution)) return fail(Problem::kNone);
-      start = resolution.driveLink;
+      start = resolution.driveFolder;
     }
   } else if (name[0] == '/') {
     // A Linux path to Wine, wherever the current folder lies: from the drive whose folder holds
@@ -390,7 +396,7 @@ WindowsName Resolve(const char* name, char (&out)[kUnixPathSize], Resolution& re
     start = "/";
     if (found != 0) {
       if (!FindDrive(found, resolution)) return fail(Problem::kNone);
-      start = resolution.driveLink;
+      start = resolution.driveFolder;
       rest = name + length;
     }
   } else if (IsSeparator(name[0])) {
@@ -398,7 +404,7 @@ WindowsName Resolve(const char* name, char (&out)[kUnixPathSize], Resolution& re
     start = "/";
     if (current != 0) {
       if (!FindDrive(current, resolution)) return fail(Problem::kNone);
-      start = resolution.driveLink;
+      start = resolution.driveFolder;
     }
   } else {
     relative = true;
@@ -529,6 +535,7 @@ bool DriveNameOf(const char* name, char (&out)[kUnixPathSize], char* why, unsign
   out[0] = '\0';
   if (size > 0) why[0] = '\0';
   const auto fail = [&](const char* text) {
+    out[0] = '\0';
     if (size > 0) snprintf(why, size, "%s", text);
     return false;
   };
@@ -564,7 +571,8 @@ bool DriveNameOf(const char* name, char (&out)[kUnixPathSize], char* why, unsign
   unsigned length = 0;
   out[length++] = Upper(resolution.drive);
   out[length++] = ':';
-  const char* below = path + strlen(resolution.driveLink);
+  out[length++] = '\\';
+  const char* below = path + strlen(resolution.driveFolder);
   const char* end = below + strlen(below);
   while (below < end) {
     const utf8::Decoded letter = utf8::Decode(below, static_cast<std::size_t>(end - below));
@@ -580,9 +588,6 @@ bool DriveNameOf(const char* name, char (&out)[kUnixPathSize], char* why, unsign
   }
   if (out[length - 1] != '\\') out[length++] = '\\';
   const int written = snprintf(out + length, sizeof out - length, "%s", last);
-  if (written < 0 || length + static_cast<unsigned>(written) >= sizeof out) {
-    out[0] = '\0';
-    return fail("it is too long");
-  }
+  if (written < 0 || length + static_cast<unsigned>(written) >= sizeof out) return fail("it is too long");
   return true;
 }
