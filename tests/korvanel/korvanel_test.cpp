@@ -160,7 +160,7 @@ TEST(Check, FindsWhatNeedsAttention) {
        {"U+0141 as \"L\" and U+017A as \"z\". So the module renames \"L\xC3\xB3" "dz.bgl\"",
         "U+0416 as \"?\" and U+1F600 as \"??\". No file name can hold \"?\""}},
       {"UTF-8 without its byte-order mark", "[PathSwap2]\r\nDynamicScenery1=Caf\xC3\xA9\\a.bgl\r\n", {},
-       {"utf8-without-mark", "no-files"},
+       {"utf8-without-bom", "no-files"},
        {"looks like UTF-8 saved without a byte-order mark", "the module reads \"Caf\xC3\x83\xC2\xA9\\a.bgl\" for "
         "\"Caf\xC3\xA9\\a.bgl\" ([PathSwap2] DynamicScenery1). Save the file as \"ANSI\""}},
       // é in Windows-1252 is no UTF-8, though the comment's is.

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "check_words.h"
-#include "name_model.h"
+#include "groups.h"
 #include "simulator_folder.h"
 #include "system.h"
 #include "utf8.h"
@@ -49,15 +49,6 @@ std::string InCodePage(const std::string& text, bool& whole) {
     at += letter.length;
   }
   return shown;
-}
-
-// Whether a file or folder stands under a name of the group of `path` in `pass`.
-bool NamesAGroup(const Pass& pass, const std::string& path) {
-  for (Role role : RolesOf(pass)) {
-    const std::string name = VariantNameOf(path, role);
-    if (!name.empty() && LookUpName(name).exists) return true;
-  }
-  return false;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -114,7 +105,7 @@ void CommentInValue(CheckReport& report, const ValueRead& value) {
     size_t end = at - 1;
     while (end > 0 && IsBlank(path[end - 1])) --end;
     const std::string meant = path.substr(0, end);
-    if (meant.empty() || !NamesAGroup(*value.place.pass, meant)) continue;
+    if (meant.empty() || !GroupStandsOnDisk(*value.place.pass, meant)) continue;
     Add(report, Level::kWarning, FindingCode::kCommentInValue, {value.place},
         "Line " + std::to_string(value.line->number) + " holds " + Quoted(path) + ": a comment after a value is read "
             "as part of the path, so the module renames " + Quoted(path) + ", which does not exist, and not " +
@@ -159,7 +150,7 @@ void Utf8WithoutMark(CheckReport& report, const Utf8Look& look, ProfileEncoding 
     // Files under the names as read, and none under the names as meant, were made so on purpose.
     bool whole = false;
     const std::string meant = InCodePage(path, whole);
-    if (!Existing(*value.position).empty() && !(whole && NamesAGroup(*value.place.pass, meant))) continue;
+    if (!Existing(*value.position).empty() && !(whole && GroupStandsOnDisk(*value.place.pass, meant))) continue;
     places.push_back(value.place);
     items.push_back(Quoted(path) + " for " + Quoted(meant) + " (" + Where(*value.place.pass, value.place.position) + ")");
   }

@@ -160,6 +160,9 @@ int main(int argc, char** argv) {
   // The module reads its configuration relative to the current folder, and so, to read it the same
   // way, does the companion: it makes the simulator's folder the current one.
   std::string problem;
+  // A path given to add or set may be meant from the folder the command was typed in.
+  std::string typedIn;
+  if (!CurrentFolderAsName(typedIn)) typedIn.clear();
   const bool given = !options.folder.empty();
   const std::string chosen = given ? options.folder : SimulatorFolder();
   if (!EnterFolder(chosen, problem)) {
@@ -172,7 +175,7 @@ int main(int argc, char** argv) {
   const std::string folder = CurrentFolder();
   const bool colour = !options.json && PrepareTerminal();
 
-  if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr);
+  if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr, typedIn);
   if (*check) {
     const CheckReport report = CheckConfiguration();
     options.json ? PrintCheckJson(report, std::cout) : PrintCheck(report, std::cout, colour);
