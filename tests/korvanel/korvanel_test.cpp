@@ -51,6 +51,22 @@ std::string Utf16(const std::u16string& text) {
   return bytes;
 }
 
+// Text that the tool printed for people, as UTF-8: on Windows it is in the ANSI code page, which the
+// console shows.
+std::string TextAsUtf8(const std::string& text) {
+#ifdef _WIN32
+  const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], units);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &utf8[0], bytes, nullptr, nullptr);
+  return utf8;
+#else
+  return text;
+#endif
+}
+
 // Files of the fixtures hold their own name; a name ending in "/" is a folder.
 void Lay(const Sandbox& sandbox, const std::string& config, const std::vector<std::string>& files) {
   if (!config.empty()) sandbox.WriteConfig(config);
@@ -228,7 +244,7 @@ TEST(Check, FindsWhatNeedsAttention) {
 
     // Messages are wrapped in the table: one blank stands for each line break and its indent.
     std::string unwrapped;
-    for (const std::string& line : Lines(text.out)) {
+    for (const std::string& line : Lines(TextAsUtf8(text.out))) {
       const size_t start = line.find_first_not_of(' ');
       unwrapped += (unwrapped.empty() ? "" : " ") + (start == std::string::npos ? "" : line.substr(start));
     }
@@ -254,6 +270,10 @@ TEST(Check, FindsWhatNeedsAttention) {
 // Whether `name` (with slashes, relative to the current folder or from the root) stands on disk in
 // any letter case of its ASCII letters, as the module finds names on Windows and under Wine.
 bool ExistsInAnyLetterCase(const std::string& name) {
+#ifdef _WIN32
+  // Under Wine a name that begins with "/" is a Linux path, looked up as the module looks it up.
+  if (name[0] == '/') return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+#endif
   const fs::path path = fs::u8path(name);
   fs::path found = path.has_root_path() ? path.root_path() : ".";
   for (const fs::path& part : path.relative_path()) {

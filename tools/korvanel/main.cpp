@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
                "stop of the simulator would rename, and runs a pass on demand, exactly as the module does.",
                "korvanel"};
   app.require_subcommand(1);
+  // A path that begins with "/" is a path (a Linux one under Wine), never an option, on Windows too.
+  app.allow_windows_style_options(false);
   app.footer("\nEach command reads modules\\Korvanel.ini below the simulator's folder (--folder, default the current\n"
              "folder). Run `korvanel COMMAND --help` for its options, exit statuses and JSON shape.");
   Options options;
