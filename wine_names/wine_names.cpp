@@ -557,7 +557,8 @@ bool DriveNameOf(const char* name, char (&out)[kUnixPathSize], char* why, unsign
       case Problem::kRelativePrefix:
         snprintf(why, size, "WINEPREFIX is %s, which Wine refuses as it is no absolute path", getenv("WINEPREFIX"));
         return false;
-      default: return fail("there is no Wine prefix to find drives in (WINEPREFIX is not set, and there is no home folder)");
+      default:
+        return fail("there is no Wine prefix to find drives in (WINEPREFIX is not set, and there is no home folder)");
     }
     if (stat(prefix, &info) != 0) {
       snprintf(why, size, "there is no Wine prefix %s (set WINEPREFIX to the prefix the simulator runs in)", prefix);

@@ -67,7 +67,8 @@ extern "C" DWORD GetPrivateProfileStringA(const char* section, const char* key, 
     // As Wine's reader, which cuts a quoted value with its closing quote and then drops the last
     // byte: one that just fills the buffer loses a byte more.
     const auto length = static_cast<DWORD>(search.value().size());
-    return Copy(search.value().data(), search.quoted() && length > 0 && length == size - 1 ? length - 1 : length, buffer, size);
+    const bool fills = search.quoted() && length > 0 && length == size - 1;
+    return Copy(search.value().data(), fills ? length - 1 : length, buffer, size);
   }
   return CopyDefault(defaultValue, buffer, size);
 }

@@ -98,7 +98,8 @@ void ReadingFindings(CheckReport& report, const std::vector<Search>& searches, c
   for (const SectionReport& section : report.sections) {
     for (const PositionReport& position : section.positions) {
       const ProfileLine* line = TakenLine(searches, *section.pass, position.position);
-      if (position.keyState == KeyState::kSet && line != nullptr) values.push_back({{section.pass, position.position}, line, &position});
+      if (position.keyState != KeyState::kSet || line == nullptr) continue;
+      values.push_back({{section.pass, position.position}, line, &position});
     }
   }
   for (const ValueRead& value : values) {

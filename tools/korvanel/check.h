@@ -27,7 +27,7 @@ const CodeText& TextOf(Verdict verdict);
 enum class FindingCode {
   kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete,
   kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
-  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kLetterChanged, kUtf8WithoutMark, kCommentInValue,
+  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kLetterChanged, kUtf8WithoutBom, kCommentInValue,
   kLinuxPath, kCount,
 };
 const CodeText& TextOf(FindingCode code);

@@ -33,7 +33,12 @@ std::string LetterName(unsigned letter) {
   return name;
 }
 
-bool IsLetter(unsigned letter) { return letter <= 0x10FFFF && (letter < 0xD800 || letter > 0xDFFF); }
+// What a stand-in stood for, in words: a letter, bytes that are no UTF-8, or half a UTF-16 pair.
+std::string StoodFor(unsigned letter) {
+  if (letter == ProfileLine::kNoLetter) return "bytes that are no UTF-8";
+  const bool half = letter >= 0xD800 && letter <= 0xDFFF;
+  return half ? "the lone UTF-16 half " + LetterName(letter) : LetterName(letter);
+}
 
 // UTF-8 text in the code page, each letter that the code page lacks named as U+XXXX; `whole` is
 // false where one is.
@@ -79,21 +84,19 @@ void LettersReadOtherwise(CheckReport& report, const ValueRead& value) {
     if (standIn.at < line.valueAt || standIn.at >= line.valueAt + path.size()) continue;
     const std::string read = line.text.substr(standIn.at, standIn.size);
     unreadable = unreadable || read.find('?') != std::string::npos;
-    const std::string item = (standIn.letter == ProfileLine::kNoLetter ? "bytes that are no UTF-8"
-                              : IsLetter(standIn.letter)              ? LetterName(standIn.letter)
-                                                                      : "the lone UTF-16 half " + LetterName(standIn.letter)) +
-                             " as " + Quoted(read);
+    const std::string item = StoodFor(standIn.letter) + " as " + Quoted(read);
     if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
   }
   if (items.empty()) return;
   const bool one = items.size() == 1;
+  const std::string outcome =
+      unreadable ? "No file name can hold \"?\", so every rename for " + Quoted(path) + " fails."
+                 : "So the module renames " + Quoted(path) + " and its variants, a name the line does not show.";
   Add(report, Level::kWarning, FindingCode::kLetterChanged, {value.place},
       "Line " + std::to_string(line.number) + " holds " + (one ? "a letter" : "letters") +
-          " that the ANSI code page lacks, and the module reads " + (one ? "another in its place" : "others in their place") +
-          ": " + ListedFew(items) + ". " +
-          (unreadable ? "No file name can hold \"?\", so every rename for " + Quoted(path) + " fails. "
-                      : "So the module renames " + Quoted(path) + " and its variants, a name the line does not show. ") +
-          "Name the file with letters of the code page, on disk and in this line.");
+          " that the ANSI code page lacks, and the module reads " +
+          (one ? "another in its place" : "others in their place") + ": " + ListedFew(items) + ". " + outcome +
+          " Name the file with letters of the code page, on disk and in this line.");
 }
 
 void CommentInValue(CheckReport& report, const ValueRead& value) {
@@ -117,9 +120,8 @@ void CommentInValue(CheckReport& report, const ValueRead& value) {
 
 void LinuxPath(CheckReport& report, const ValueRead& value) {
   const std::string& path = value.position->path;
-  if (!value.position->actedOn || path.empty() || path[0] != '/' || (path.size() > 1 && (path[1] == '/' || path[1] == '\\'))) {
-    return;
-  }
+  const bool network = path.size() > 1 && (path[1] == '/' || path[1] == '\\');
+  if (!value.position->actedOn || path.empty() || path[0] != '/' || network) return;
   const std::string inside = PathToStore(path);
   std::string named;
   std::string problem;
@@ -145,17 +147,18 @@ void Utf8WithoutMark(CheckReport& report, const Utf8Look& look, ProfileEncoding 
   std::vector<std::string> items;
   for (const ValueRead& value : values) {
     const std::string& path = value.position->path;
-    const bool multiByte = std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (!multiByte || !value.position->actedOn) continue;
+    const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    if (!value.position->actedOn || std::none_of(path.begin(), path.end(), high)) continue;
     // Files under the names as read, and none under the names as meant, were made so on purpose.
     bool whole = false;
     const std::string meant = InCodePage(path, whole);
     if (!Existing(*value.position).empty() && !(whole && GroupStandsOnDisk(*value.place.pass, meant))) continue;
     places.push_back(value.place);
-    items.push_back(Quoted(path) + " for " + Quoted(meant) + " (" + Where(*value.place.pass, value.place.position) + ")");
+    items.push_back(Quoted(path) + " for " + Quoted(meant) + " (" + Where(*value.place.pass, value.place.position) +
+                    ")");
   }
   if (places.empty()) return;
-  Add(report, Level::kWarning, FindingCode::kUtf8WithoutMark, places,
+  Add(report, Level::kWarning, FindingCode::kUtf8WithoutBom, places,
       std::string(kConfigFileName) + " looks like UTF-8 saved without a byte-order mark (as Notepad saves \"UTF-8\"), "
           "but the reader takes a file without the mark for ANSI text, a letter for each byte, so the module reads " +
           ListedFew(items) + ". Save the file as \"ANSI\", or as \"UTF-8 with BOM\", so that the module reads the "

@@ -63,7 +63,10 @@ EditCommands::EditCommands(CLI::App& app) {
           ->required()
           ->check(CLI::Range(kFirstPosition, kLastPosition));
     }
-    if (command != remove_) command->add_option("PATH", path_, "The file's path: relative to the folder typed in, or to the simulator's folder (below)")->required();
+    if (command != remove_) {
+      const char* words = "The file's path: relative to the folder typed in, or to the simulator's folder (below)";
+      command->add_option("PATH", path_, words)->required();
+    }
     command->add_flag("--dry-run", dryRun_, "Show the lines that would change; write nothing");
     command->footer(EditHelp());
   }
