@@ -41,7 +41,7 @@ std::string Resolve(const std::string& name, const std::string& folder) {
     case WindowsName::kNothing: return "";
   }
   std::string identity = resolved;
-  if (identity[0] != '/') identity = Normal(folder + "/" + identity);
+  identity = Normal(identity[0] == '/' ? identity : folder + "/" + identity);
   char folded[kUnixPathSize];
   FoldLetterCase(identity.c_str(), folded);
   return folded;

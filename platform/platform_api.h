@@ -17,6 +17,9 @@ typedef int BOOL;
 // Copies the value of `key` in `section` of the INI file `fileName` into `buffer`, cut to
 // `size` - 1 bytes and terminated; copies `defaultValue` (less trailing spaces) instead when the
 // file, the section or the key is missing. Returns the number of bytes copied, terminator excluded.
+// A value that was in quotes and is exactly `size` - 1 bytes long is cut to `size` - 2, as Wine's
+// reader cuts it (Windows keeps it whole): it cuts the value with its closing quote to the buffer,
+// then drops the last byte.
 // Which line holds the value, and what the value is, the reader's rules say (reader/profile_lines.h).
 extern "C" DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                           char* buffer, DWORD size, const char* fileName);

@@ -46,6 +46,8 @@ void Parse(ProfileLine& line) {
   const std::size_t size = line.text.size();
   line.name.clear();
   line.value.clear();
+  line.valueAt = 0;
+  line.quoted = false;
   line.hasEquals = false;
   line.plainName = true;
   std::size_t start = 0;
@@ -76,16 +78,19 @@ void Parse(ProfileLine& line) {
   std::size_t from = equals + 1;
   while (from < size && text.Blank(from)) ++from;
   Part(text, from, size, line.value);
+  line.valueAt = from;
   const std::size_t last = from + line.value.size() - 1;
   const std::string& value = line.value;
   if (value.size() >= 2 && (text.Is(from, '"') || text.Is(from, '\'')) && text.Is(last, value[0])) {
     line.value = value.substr(1, value.size() - 2);
+    line.valueAt = from + 1;
+    line.quoted = true;
   }
 }
 
-// The bytes that UTF-16 unit `unit` becomes in the code page, as WideCharToMultiByte makes them:
-// its own, else its best fit, else '?'. `itself` is false for a best fit or a '?'.
-std::string InCodePage(unsigned unit, bool& itself) {
+}  // namespace
+
+std::string UnitInCodePage(unsigned unit, bool& itself) {
 #ifdef _WIN32
   const wchar_t wide = static_cast<wchar_t>(unit);
   char exact[8];
@@ -102,8 +107,6 @@ std::string InCodePage(unsigned unit, bool& itself) {
   return std::string(1, static_cast<char>(byte));
 #endif
 }
-
-}  // namespace
 
 bool ProfileLineReader::Feed(const char* bytes, std::size_t size) {
   std::size_t i = 0;
@@ -175,8 +178,17 @@ void ProfileLineReader::Byte(unsigned char byte) {
 
 void ProfileLineReader::Utf16Unit(unsigned unit, std::size_t start, std::size_t stop) {
   bool itself = true;
-  const std::string bytes = InCodePage(unit, itself);
-  for (char c : bytes) Character(static_cast<unsigned char>(c), !itself, start, stop);
+  const std::string bytes = UnitInCodePage(unit, itself);
+  // A low surrogate right after a high one completes a letter beyond 16 bits: one stand-in.
+  const auto high = [](unsigned letter) { return letter >= 0xD800 && letter <= 0xDBFF; };
+  const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+  const std::vector<ProfileLine::StandIn>& before = line_.stoodFor;
+  const bool joins = !itself && low && !afterCr_ && !before.empty() && high(before.back().letter) &&
+                     before.back().size == 1 && before.back().at + 1 == line_.text.size();
+  const unsigned letter = joins ? 0x10000 + ((before.back().letter - 0xD800) << 10) + (unit - 0xDC00) : unit;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    Character(static_cast<unsigned char>(bytes[i]), !itself, start, stop, letter, i == 0 && !joins);
+  }
 }
 
 void ProfileLineReader::DrainUtf8(bool atEnd) {
@@ -196,7 +208,7 @@ std::size_t ProfileLineReader::Utf8Sequence(const char* bytes, std::size_t left,
   const unsigned wanted = utf8::SequenceLength(lead);
   if (left < wanted) {
     // The file ends before the sequence would: the rest of it is one '?'.
-    Character('?', true, at, at + left);
+    Character('?', true, at, at + left, ProfileLine::kNoLetter);
     return left;
   }
   const utf8::Decoded decoded = utf8::Decode(bytes, left);
@@ -205,22 +217,23 @@ std::size_t ProfileLineReader::Utf8Sequence(const char* bytes, std::size_t left,
     const bool wrongSecond =
         decoded.length == 1 && wanted > 1 && utf8::IsContinuation(static_cast<unsigned char>(bytes[1]));
     const std::size_t taken = wrongSecond ? 2 : decoded.length;
-    Character('?', true, at, at + taken);
+    Character('?', true, at, at + taken, ProfileLine::kNoLetter);
     return taken;
   }
   if (decoded.length == 1) {
     Character(lead, false, at, at + 1);
   } else if (decoded.value >= 0x10000) {
     // A letter beyond 16 bits is two UTF-16 units, each a '?'.
-    Character('?', true, at, at + decoded.length);
-    Character('?', true, at, at + decoded.length);
+    Character('?', true, at, at + decoded.length, decoded.value);
+    Character('?', true, at, at + decoded.length, decoded.value, false);
   } else {
     Utf16Unit(decoded.value, at, at + decoded.length);
   }
   return decoded.length;
 }
 
-void ProfileLineReader::Character(unsigned char byte, bool standIn, std::size_t start, std::size_t stop) {
+void ProfileLineReader::Character(unsigned char byte, bool standIn, std::size_t start, std::size_t stop,
+                                  unsigned letter, bool first) {
   if (stopped_) return;
   const bool lf = byte == '\n' && !standIn;
   const bool cr = byte == '\r' && !standIn;
@@ -239,6 +252,12 @@ void ProfileLineReader::Character(unsigned char byte, bool standIn, std::size_t 
   }
   // The marks are kept only once a line has a stand-in.
   if (standIn && line_.standIns.size() < line_.text.size()) line_.standIns.resize(line_.text.size(), 0);
+  if (standIn && (first || line_.stoodFor.empty())) {
+    line_.stoodFor.push_back({line_.text.size(), 1, letter});
+  } else if (standIn) {
+    ++line_.stoodFor.back().size;
+    line_.stoodFor.back().letter = letter;
+  }
   line_.text += static_cast<char>(byte);
   if (standIn || !line_.standIns.empty()) line_.standIns += standIn ? '\1' : '\0';
   line_.end = stop;
@@ -250,6 +269,7 @@ bool ProfileLineReader::EndLine() {
   if (!onLine_(line_)) stopped_ = true;
   line_.text.clear();
   line_.standIns.clear();
+  line_.stoodFor.clear();
   line_.begin = line_.end = line_.next;
   return !stopped_;
 }
@@ -291,6 +311,7 @@ bool ProfileSearch::Take(const ProfileLine& line) {
   line_ = line.number;
   found_ = line.hasEquals;
   value_ = line.value;
+  quoted_ = line.quoted;
   return false;
 }
 

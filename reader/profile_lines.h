@@ -49,10 +49,23 @@ struct ProfileLine {
   unsigned number = 0;    // counted from 1
   std::string text;       // the line decoded, without its line end
   std::string standIns;   // for each byte of `text`: 1 where it stands in for a letter, else 0
+  // What the stand-ins stand for, in the order of `text`: the `size` bytes from `at` stand for
+  // `letter`, a Unicode code point as the file spells it (a letter beyond 16 bits is one, its two
+  // '?' bytes together); kNoLetter where the file's bytes are no character (UTF-8 that is not
+  // well-formed), and a lone UTF-16 surrogate stands for itself (0xD800 to 0xDFFF), no letter either.
+  struct StandIn {
+    std::size_t at;
+    std::size_t size;
+    unsigned letter;
+  };
+  static constexpr unsigned kNoLetter = ~0u;
+  std::vector<StandIn> stoodFor;
   std::string name;       // of a section or key, as the reader matches it
   bool plainName = true;  // false where the name holds a stand-in: it matches no wanted name
   bool hasEquals = false;  // a key line with "="; one without is a key without a value
   std::string value;      // of a key with "=", as the reader gives it, in full
+  std::size_t valueAt = 0;  // where `value` begins in `text`
+  bool quoted = false;      // the value lost a pair of quotes around it
   // Where the line stands in the file's bytes: from `begin` to `end` the line, then its line end up
   // to `next`.
   std::size_t begin = 0;
@@ -86,8 +99,10 @@ class ProfileLineReader {
   std::size_t Utf8Sequence(const char* bytes, std::size_t left, std::size_t at);
   // Hands over UTF-16 unit `unit` as its byte in the code page.
   void Utf16Unit(unsigned unit, std::size_t start, std::size_t stop);
-  // One character of the text, from `start` to `stop` in the file; `standIn` as in ProfileLine.
-  void Character(unsigned char byte, bool standIn, std::size_t start, std::size_t stop);
+  // One character of the text, from `start` to `stop` in the file; `standIn` as in ProfileLine, for
+  // `letter`: a stand-in of its own, or unless `first`, one more byte of the one before it.
+  void Character(unsigned char byte, bool standIn, std::size_t start, std::size_t stop,
+                 unsigned letter = ProfileLine::kNoLetter, bool first = true);
   bool EndLine();
 
   OnLine onLine_;
@@ -105,6 +120,10 @@ class ProfileLineReader {
   ProfileLine line_;
   unsigned number_ = 0;
 };
+
+// The bytes that UTF-16 unit `unit` becomes in the code page, as WideCharToMultiByte makes them: its
+// own, else its best fit, else '?'. `itself` is false for a best fit or a '?'.
+std::string UnitInCodePage(unsigned unit, bool& itself);
 
 // A wanted section or key name as the reader matches it: its blanks around dropped.
 std::string TrimmedProfileName(const std::string& name);
@@ -146,6 +165,8 @@ class ProfileSearch {
   // Whether it found a value: the key's line has "=".
   bool found() const { return found_; }
   const std::string& value() const { return value_; }
+  // Whether the value lost a pair of quotes around it.
+  bool quoted() const { return quoted_; }
 
  private:
   FirstSection section_;
@@ -153,6 +174,7 @@ class ProfileSearch {
   unsigned line_ = 0;
   bool found_ = false;
   std::string value_;
+  bool quoted_ = false;
 };
 
 // Every line of a whole file.

@@ -76,23 +76,18 @@ class EnvironmentSet {
 #endif
 
 // A sandbox, with drive C: and Z: names for it: {C} and {Z} in a name stand for the sandbox's
-// folder on those drives, {c/} for it on C: written as "c:/...", {Z-} for it on Z: without "Z:".
-// (Z: is the Linux root under Wine; Windows itself has none.)
+// folder on those drives, {c/} for it on C: written as "c:/...", {Z-} for it on Z: without "Z:",
+// {U} for its Linux path and {U\} for that with backslashes after its first "/". (Z: is the
+// Linux root under Wine; Windows itself has none.)
 class Drives {
  public:
 #ifdef _WIN32
-  Drives() : c_(sandbox_.root().string()), z_(UnixNameOf(sandbox_.root())) {}
-#else
   Drives()
-      : prefixPath_((sandbox_.root() / "modules" / "wineprefix").string()),
-        c_("C:"),
-        z_("Z:" + WithBackslashes(sandbox_.root().string())),
-        prefix_("WINEPREFIX", prefixPath_.c_str()) {
-    fs::create_directories(prefixPath_ + "/dosdevices");
-    fs::create_directory_symlink(sandbox_.root(), prefixPath_ + "/dosdevices/c:");
-    fs::create_directory_symlink("/", prefixPath_ + "/dosdevices/z:");
-  }
-  const std::string& prefix() const { return prefixPath_; }
+      : c_(sandbox_.root().string()),
+        z_(sandbox_.LinuxPath().empty() ? "" : "Z:" + WithBackslashes(sandbox_.LinuxPath())) {}
+#else
+  Drives() : prefix_(sandbox_), c_("C:"), z_("Z:" + WithBackslashes(sandbox_.root().string())) {}
+  const std::string& prefix() const { return prefix_.path(); }
 #endif
 
   const Sandbox& sandbox() const { return sandbox_; }
@@ -101,35 +96,20 @@ class Drives {
     std::string lower = Replaced(c_, "\\", "/");
     lower[0] = 'c';
     const std::string zPath = z_.substr(z_.empty() ? 0 : 2);
-    return Replaced(Replaced(Replaced(Replaced(name, "{C}", c_), "{Z}", z_), "{c/}", lower), "{Z-}", zPath);
+    const std::string linuxPath = Replaced(zPath, "\\", "/");
+    const std::string mixed = zPath.empty() ? "" : "/" + zPath.substr(1);
+    return Replaced(Replaced(Replaced(Replaced(Replaced(Replaced(name, "{C}", c_), "{Z}", z_), "{c/}", lower), "{Z-}", zPath),
+                             "{U\\}", mixed),
+                    "{U}", linuxPath);
   }
 
  private:
-#ifdef _WIN32
-  // "Z:" and the Linux name of `path`, from Wine's kernel32 (as Wine shows the Linux root as Z:).
-  static std::string UnixNameOf(const fs::path& path) {
-    const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-    if (found == nullptr) return "";
-    char* (*unixName)(const wchar_t*);
-    static_assert(sizeof unixName == sizeof found, "a function pointer is a function pointer");
-    std::memcpy(&unixName, &found, sizeof unixName);
-    char* name = unixName(path.wstring().c_str());
-    if (name == nullptr) return "";
-    const std::string z = "Z:" + WithBackslashes(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return z;
-  }
-#endif
-
   Sandbox sandbox_;
 #ifndef _WIN32
-  std::string prefixPath_;
+  SandboxWinePrefix prefix_;
 #endif
   std::string c_;
   std::string z_;
-#ifndef _WIN32
-  EnvironmentSet prefix_;
-#endif
 };
 
 struct RenameCase {
@@ -199,6 +179,14 @@ TEST(NameRules, DriveLetters) {
       {"from a drive that is not set up", kA, "Q:\\a", "b", false, kA},
       {"to a drive that is not set up", kA, "a", "Q:\\a", false, kA},
       {"\"..\" does not climb above a drive's folder", kA, "Z:\\..{Z-}\\a", "b", true, {{"b", "a"}}},
+      // A name that begins with "/" is a Linux path, though the current folder lies on drive C:;
+      // one that begins with "\\" starts at the root of drive C:.
+      {"a Linux path", kA, "{U}/a", "{U}/b", true, {{"b", "a"}}},
+      {"a Linux path with backslashes after its first slash", {{"d/a", "a"}}, "{U\\}\\d/a", "{U\\}\\d\\b", true,
+       {{"d/b", "a"}}},
+      {"a Linux path in another letter case, \".\" and \"..\" in it", {{"Dir/a", "a"}}, "{U}/dir/./x/../A", "{U}/DIR/b", true,
+       {{"Dir/b", "a"}}},
+      {"a backslash first is the current drive's root", kA, "{Z-}\\a", "b", false, kA},
   });
 }
 
@@ -258,6 +246,7 @@ TEST(NameRules, APassFindsTheFilesAsWineDoes) {
       {"UTF-8 in the configuration names no UTF-8 file", "\xC3\xA9.bgl",
        {{"\xC3\xA9.bgl", "one"}, {"\xC3\xA9.bgl2", "two"}}, {{"\xC3\xA9.bgl", "one"}, {"\xC3\xA9.bgl2", "two"}}},
       {"drive Z:", "{Z}\\z.bgl", {{"z.bgl", "one"}, {"z.bgl2", "two"}}, {{"z.bgl", "two"}, {"z.bgl2", "one"}}},
+      {"a Linux path", "{U\\}\\u.bgl", {{"u.bgl", "one"}, {"u.bgl2", "two"}}, {{"u.bgl", "two"}, {"u.bgl2", "one"}}},
       {"a drive that is not set up", "Q:\\q.bgl", {{"q.bgl", "one"}, {"q.bgl2", "two"}},
        {{"q.bgl", "one"}, {"q.bgl2", "two"}}},
   };
@@ -270,6 +259,49 @@ TEST(NameRules, APassFindsTheFilesAsWineDoes) {
     PathSwap2Pass();
     EXPECT_EQ(drives.sandbox().Files(), c.after);
   }
+}
+
+// A Linux path as the drive path that names the same file under Wine: through the drive whose
+// folder is the nearest one above it. Natively our own DriveNameOf, under Wine its full path.
+TEST(NameRules, ALinuxPathAsADrivePath) {
+  const Drives drives;
+  drives.sandbox().Write("Dir/a.bgl", "a");
+  const struct {
+    const char* name;
+    const char* drivePath;
+  } cases[] = {
+      {"{U}/Dir/a.bgl", "{C}\\Dir\\a.bgl"},
+      {"{U\\}\\Dir\\a.bgl", "{C}\\Dir\\a.bgl"},
+      {"{U}/missing/new.bgl", "{C}\\missing\\new.bgl"},
+      {"/nonexistent-korvanel/a.bgl", "Z:\\nonexistent-korvanel\\a.bgl"},
+      {"/a.bgl", "Z:\\a.bgl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = drives.Expand(c.name);
+    char named[4096] = "";
+#ifdef _WIN32
+    GetFullPathNameA(name.c_str(), sizeof named, named, nullptr);
+#else
+    char why[512];
+    char out[kUnixPathSize];
+    EXPECT_TRUE(DriveNameOf(name.c_str(), out, why, sizeof why)) << why;
+    snprintf(named, sizeof named, "%s", out);
+#endif
+    EXPECT_EQ(named, drives.Expand(c.drivePath));
+  }
+#ifndef _WIN32
+  char why[512];
+  char out[kUnixPathSize];
+  // The folders as the disk spells them, the last part as it is given: Windows would drop the dot,
+  // but not from the variant names.
+  ASSERT_TRUE(DriveNameOf(drives.Expand("{U}/DIR/A.BGL.").c_str(), out, why, sizeof why)) << why;
+  EXPECT_STREQ(out, "C:\\Dir\\A.BGL.");
+  fs::remove(drives.prefix() + "/dosdevices/z:");
+  EXPECT_FALSE(DriveNameOf("/nonexistent-korvanel/a.bgl", out, why, sizeof why));
+  EXPECT_EQ(std::string(why), "no drive of the Wine prefix " + drives.prefix() +
+                                  " leads to a folder that holds it (drive Z: leads to the root where it is set up)");
+#endif
 }
 
 // `text` (ASCII and \u escapes) as UTF-16, little-endian, with its byte-order mark.

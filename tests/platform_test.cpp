@@ -27,8 +27,9 @@ TEST(ProfileReader, CutsToTheBufferAndNeverOverflows) {
   EXPECT_EQ(Read("s", "k", 1), "");
   EXPECT_EQ(Read("s", "q", 4), "abc");
   // Wine's reader drops one byte too many when the value without its opening quote just fills the
-  // buffer; ours keeps the whole value, which fits.
-  EXPECT_EQ(Read("s", "q", 7), IsWine() ? "abcde" : "abcdef");
+  // buffer, and ours reads as Wine's does.
+  EXPECT_EQ(Read("s", "q", 7), "abcde");
+  EXPECT_EQ(Read("s", "q", 8), "abcdef");
   EXPECT_EQ(Read("s", "r", 4), "abc");
 }
 

@@ -4,6 +4,7 @@
 // by the profile corpus.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,50 @@ TEST(ProfileLines, StreamsAndStops) {
   EXPECT_TRUE(search.found());
   EXPECT_EQ(search.value(), "2");
   EXPECT_EQ(search.line(), 4u);
+}
+
+// Each stand-in keeps the letter it stands for, so that what the module reads instead can be told;
+// and a value knows where it begins in its line, and whether it lost its quotes.
+TEST(ProfileLines, StandInsKeepWhatTheyStandFor) {
+  const auto utf16 = [](const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    return bytes;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> standIns;  // of the first line, "at+size:letter" (hexadecimal)
+  };
+  const Case cases[] = {
+      {"UTF-8: a best fit and a '?'", mark + "k=a\xC4\x80\xD0\x96", {"3+1:100", "4+1:416"}},
+      {"UTF-8: a letter beyond 16 bits is one, of two bytes", mark + "k=\xF0\x9F\x98\x80z", {"2+2:1f600"}},
+      {"UTF-8: bytes that are no UTF-8", mark + "k=\xFFz\xC3", {"2+1:none", "4+1:none"}},
+      {"UTF-16: a pair is one letter", utf16(u"k=\U0001F600"), {"2+2:1f600"}},
+      {"UTF-16: a lone surrogate stands for itself", utf16(u"k=\xD800x\xDC00"), {"2+1:d800", "4+1:dc00"}},
+      {"UTF-16: a line end between the two halves", utf16(u"k=\xD83D\r\n\xDE00"), {"2+1:d83d"}},
+      {"8-bit text has none", "k=\xC4\x80", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ProfileLine> lines = ReadProfileLines(c.bytes);
+    ASSERT_FALSE(lines.empty());
+    std::vector<std::string> shown;
+    for (const ProfileLine::StandIn& standIn : lines[0].stoodFor) {
+      char letter[16] = "none";
+      if (standIn.letter != ProfileLine::kNoLetter) std::snprintf(letter, sizeof letter, "%x", standIn.letter);
+      shown.push_back(std::to_string(standIn.at) + "+" + std::to_string(standIn.size) + ":" + letter);
+    }
+    EXPECT_EQ(shown, c.standIns);
+  }
+  const std::vector<ProfileLine> quoted = ReadProfileLines("k = \"a b\"\nj= c ");
+  EXPECT_EQ(quoted[0].value, "a b");
+  EXPECT_TRUE(quoted[0].quoted);
+  EXPECT_EQ(quoted[0].valueAt, 5u);
+  EXPECT_EQ(quoted[1].value, "c");
+  EXPECT_FALSE(quoted[1].quoted);
+  EXPECT_EQ(quoted[1].valueAt, 3u);
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include "sandbox.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +53,23 @@ Sandbox::~Sandbox() {
   fs::remove_all(root_, ignored);
 }
 
+std::string Sandbox::LinuxPath() const {
+#ifdef _WIN32
+  const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  if (found == nullptr) return "";
+  char* (*unixName)(const wchar_t*);
+  static_assert(sizeof unixName == sizeof found, "a function pointer is a function pointer");
+  std::memcpy(&unixName, &found, sizeof unixName);
+  char* name = unixName(root_.wstring().c_str());
+  if (name == nullptr) return "";
+  const std::string path = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return path;
+#else
+  return root_.string();
+#endif
+}
+
 void Sandbox::Write(const std::string& name, const std::string& bytes) const {
   const fs::path path = root_ / fs::u8path(name);
   fs::create_directories(path.parent_path());
@@ -65,6 +89,27 @@ std::map<std::string, std::string> Sandbox::Files() const {
   }
   return files;
 }
+
+#ifndef _WIN32
+SandboxWinePrefix::SandboxWinePrefix(const Sandbox& sandbox)
+    : path_((sandbox.root() / "modules" / "wineprefix").string()) {
+  fs::create_directories(path_ + "/dosdevices");
+  fs::create_directory_symlink(sandbox.root(), path_ + "/dosdevices/c:");
+  fs::create_directory_symlink("/", path_ + "/dosdevices/z:");
+  const char* old = getenv("WINEPREFIX");
+  hadOld_ = old != nullptr;
+  if (hadOld_) old_ = old;
+  setenv("WINEPREFIX", path_.c_str(), 1);
+}
+
+SandboxWinePrefix::~SandboxWinePrefix() {
+  if (hadOld_) {
+    setenv("WINEPREFIX", old_.c_str(), 1);
+  } else {
+    unsetenv("WINEPREFIX");
+  }
+}
+#endif
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

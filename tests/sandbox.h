@@ -15,6 +15,9 @@ class Sandbox {
   Sandbox& operator=(const Sandbox&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
+  // The folder's path on the Linux disk, with "/" between folders: under Wine as Wine tells it
+  // (wine_get_unix_file_name), natively the folder's own. Empty where there is none (Windows).
+  std::string LinuxPath() const;
 
   // Writes `bytes` exactly as given to `name` (relative to the folder), making folders on the way.
   void Write(const std::string& name, const std::string& bytes) const;
@@ -28,6 +31,26 @@ class Sandbox {
   std::filesystem::path previous_;
   std::filesystem::path root_;
 };
+
+#ifndef _WIN32
+// A Wine prefix for the native tools, in the sandbox's modules folder (which Files leaves out), for
+// as long as it lives: its drive C: is the sandbox and Z: the root, and WINEPREFIX names it (as the
+// build's own prefix does for the Windows programs under Wine, whose C: holds the sandbox).
+class SandboxWinePrefix {
+ public:
+  explicit SandboxWinePrefix(const Sandbox& sandbox);
+  ~SandboxWinePrefix();
+  SandboxWinePrefix(const SandboxWinePrefix&) = delete;
+  SandboxWinePrefix& operator=(const SandboxWinePrefix&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string old_;
+  bool hadOld_ = false;
+};
+#endif
 
 // The configurations of the reader's corpus in `folder` (its NAME.ini files), sorted by name.
 std::vector<std::filesystem::path> CorpusConfigurations(const std::filesystem::path& folder);

@@ -33,6 +33,10 @@ struct Resolution {
   char detail[8] = "";
   char prefix[kUnixPathSize] = "";
   char driveLink[kUnixPathSize] = "";  // dosdevices/x: in the prefix
+  // The folder it leads to, every link on the way followed, so that a name on the drive and one
+  // relative to the current folder (which the system gives so) spell one folder alike; the link
+  // itself where it leads nowhere.
+  char driveFolder[kUnixPathSize] = "";
 };
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -68,33 +72,77 @@ bool DriveLink(const char* prefix, char letter, char (&out)[kUnixPathSize]) {
   return Join(out, prefix, name);
 }
 
+// The folders that the drives of the Wine prefix lead to, each told by its device and inode number.
+struct DriveFolders {
+  struct stat folders[26];
+  bool present[26] = {};
+
+  DriveFolders() {
+    char prefix[kUnixPathSize];
+    if (FindPrefix(prefix) != Problem::kNone) return;
+    for (unsigned i = 0; i < 26; ++i) {
+      char link[kUnixPathSize];
+      present[i] = DriveLink(prefix, static_cast<char>('a' + i), link) && stat(link, &folders[i]) == 0;
+    }
+  }
+
+  // The drive whose folder `folder` is; 0 for none.
+  char Of(const char* folder) const {
+    struct stat info;
+    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
+    for (unsigned i = 0; i < 26; ++i) {
+      if (present[i] && folders[i].st_dev == info.st_dev && folders[i].st_ino == info.st_ino) {
+        return static_cast<char>('a' + i);
+      }
+    }
+    return 0;
+  }
+};
+
 // The drive of the current folder, as Wine names the current folder: the drive whose folder is the
 // nearest one above it, or the current folder itself. 0 when it lies on no drive.
 char CurrentDrive() {
-  char prefix[kUnixPathSize];
-  if (FindPrefix(prefix) != Problem::kNone) return 0;
-  struct stat drives[26];
-  bool present[26];
-  for (unsigned i = 0; i < 26; ++i) {
-    char link[kUnixPathSize];
-    present[i] = DriveLink(prefix, static_cast<char>('a' + i), link) && stat(link, &drives[i]) == 0;
-  }
+  const DriveFolders drives;
   char folder[kUnixPathSize];
   if (getcwd(folder, sizeof folder) == nullptr) return 0;
   unsigned length = static_cast<unsigned>(strlen(folder));
   for (;;) {
-    struct stat info;
-    if (stat(folder, &info) == 0) {
-      for (unsigned i = 0; i < 26; ++i) {
-        if (present[i] && drives[i].st_dev == info.st_dev && drives[i].st_ino == info.st_ino) {
-          return static_cast<char>('a' + i);
-        }
-      }
-    }
+    if (const char drive = drives.Of(folder)) return drive;
     if (length <= 1) return 0;
     while (length > 1 && folder[length - 1] != '/') --length;
     if (length > 1) --length;
     folder[length] = '\0';
+  }
+}
+
+// Where Wine starts a name that begins with "/", a Linux path to it: at the drive whose folder is
+// the nearest one above it, looked for in the text as it stands (a backslash is no separator yet,
+// so "/home\\a" is looked for in "/"), the whole name first, then each folder up to the root. The
+// drive's letter, with the bytes of `name` that its folder takes in `length`; 0 when no drive
+// holds it.
+char DriveOfLinuxPath(const char* name, unsigned& length) {
+  const DriveFolders drives;
+  char folder[kUnixPathSize];
+  unsigned end = static_cast<unsigned>(strlen(name));
+  while (end > 1 && name[end - 1] == '/') --end;
+  for (;;) {
+    unsigned written = 0;
+    for (unsigned i = 0; i < end; ++i) {
+      char bytes[4];
+      const unsigned count = windows1252::ToUtf8(static_cast<unsigned char>(name[i]), bytes);
+      if (written + count >= sizeof folder) return 0;
+      memcpy(folder + written, bytes, count);
+      written += count;
+    }
+    folder[written] = '\0';
+    if (const char drive = drives.Of(folder)) {
+      length = end;
+      return drive;
+    }
+    if (end <= 1) return 0;
+    while (end > 1 && name[end - 1] != '/') --end;
+    if (end > 1) --end;
+    while (end > 1 && name[end - 1] == '/') --end;
   }
 }
 
@@ -110,6 +158,8 @@ bool FindDrive(char letter, Resolution& resolution) {
     resolution.problem = Problem::kTooLong;
   } else if (lower < 'a' || lower > 'z' || lstat(resolution.driveLink, &info) != 0) {
     resolution.problem = Problem::kNoDrive;
+  } else if (realpath(resolution.driveLink, resolution.driveFolder) == nullptr) {
+    Join(resolution.driveFolder, resolution.driveLink, "");
   }
   return resolution.problem == Problem::kNone;
 }
@@ -336,14 +386,25 @@ WindowsName Resolve(const char* name, char (&out)[kUnixPathSize], Resolution& re
       relative = true;
     } else {
       if (!FindDrive(name[0], resolution)) return fail(Problem::kNone);
-      start = resolution.driveLink;
+      start = resolution.driveFolder;
+    }
+  } else if (name[0] == '/') {
+    // A Linux path to Wine, wherever the current folder lies: from the drive whose folder holds
+    // it, else from the root.
+    unsigned length = 0;
+    const char found = DriveOfLinuxPath(name, length);
+    start = "/";
+    if (found != 0) {
+      if (!FindDrive(found, resolution)) return fail(Problem::kNone);
+      start = resolution.driveFolder;
+      rest = name + length;
     }
   } else if (IsSeparator(name[0])) {
     const char current = CurrentDrive();
     start = "/";
     if (current != 0) {
       if (!FindDrive(current, resolution)) return fail(Problem::kNone);
-      start = resolution.driveLink;
+      start = resolution.driveFolder;
     }
   } else {
     relative = true;
@@ -474,4 +535,66 @@ bool FindWinePrefix(char (&out)[kUnixPathSize]) {
   if (FindPrefix(out) == Problem::kNone) return true;
   out[0] = '\0';
   return false;
+}
+
+bool DriveNameOf(const char* name, char (&out)[kUnixPathSize], char* why, unsigned size) {
+  out[0] = '\0';
+  if (size > 0) why[0] = '\0';
+  const auto fail = [&](const char* text) {
+    out[0] = '\0';
+    if (size > 0) snprintf(why, size, "%s", text);
+    return false;
+  };
+  // The folders, every backslash a separator, so that the drive nearest above the file is found.
+  const char* last = LastPart(name);
+  char folders[kUnixPathSize];
+  const auto folderLength = static_cast<unsigned>(last - name);
+  if (name[0] != '/' || folderLength >= sizeof folders) return fail("it is no Linux path this system can name");
+  for (unsigned i = 0; i < folderLength; ++i) folders[i] = name[i] == '\\' ? '/' : name[i];
+  folders[folderLength] = '\0';
+  Resolution resolution;
+  char path[kUnixPathSize];
+  if (Resolve(folders, path, resolution) != WindowsName::kPath) return fail("it is no Linux path this system can name");
+  if (resolution.drive == 0) {
+    char prefix[kUnixPathSize];
+    struct stat info;
+    switch (FindPrefix(prefix)) {
+      case Problem::kNone: break;
+      case Problem::kRelativePrefix:
+        snprintf(why, size, "WINEPREFIX is %s, which Wine refuses as it is no absolute path", getenv("WINEPREFIX"));
+        return false;
+      default:
+        return fail("there is no Wine prefix to find drives in (WINEPREFIX is not set, and there is no home folder)");
+    }
+    if (stat(prefix, &info) != 0) {
+      snprintf(why, size, "there is no Wine prefix %s (set WINEPREFIX to the prefix the simulator runs in)", prefix);
+    } else {
+      snprintf(why, size, "no drive of the Wine prefix %s leads to a folder that holds it (drive Z: leads to the root "
+                          "where it is set up)", prefix);
+    }
+    return false;
+  }
+  // "X:\", the folders below the drive's folder, then the last part as it is spelt.
+  unsigned length = 0;
+  out[length++] = Upper(resolution.drive);
+  out[length++] = ':';
+  out[length++] = '\\';
+  const char* below = path + strlen(resolution.driveFolder);
+  const char* end = below + strlen(below);
+  while (below < end) {
+    const utf8::Decoded letter = utf8::Decode(below, static_cast<std::size_t>(end - below));
+    unsigned char byte = '\\';
+    if (*below != '/' && (!letter.wellFormed || letter.value > 0xFFFF || !windows1252::FromUtf16(letter.value, byte))) {
+      return fail("a folder of it holds a letter that Windows-1252 has no byte for");
+    }
+    below += letter.length;
+    // One separator between parts, none doubled.
+    if (byte == '\\' && out[length - 1] == '\\') continue;
+    if (length + 1 >= sizeof out) return fail("it is too long");
+    out[length++] = static_cast<char>(byte);
+  }
+  if (out[length - 1] != '\\') out[length++] = '\\';
+  const int written = snprintf(out + length, sizeof out - length, "%s", last);
+  if (written < 0 || length + static_cast<unsigned>(written) >= sizeof out) return fail("it is too long");
+  return true;
 }

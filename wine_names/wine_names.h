@@ -20,9 +20,12 @@ enum class WindowsName {
 //   Linux disk under Wine; a backslash is a separator like the slash;
 // - "X:\..." (or "X:/...") starts at the folder of drive X, the link `dosdevices/x:` in the Wine
 //   prefix ($WINEPREFIX, else ~/.wine); "X:rest" starts at the current folder when that lies on
-//   drive X, else at the drive's folder; "\rest" starts at the folder of the current folder's
-//   drive (at / where it lies on none). A drive that the prefix lacks, or a name that starts with
-//   two separators (a network or device name), names nothing;
+//   drive X, else at the drive's folder; "/rest" is a Linux path, wherever the current folder lies:
+//   it starts at the folder of the drive that is the nearest one above it, looked for in the name
+//   up to each "/" (a backslash after the "/" is a separator, but not in that look), else at /;
+//   "\rest" starts at the folder of the current folder's drive (at / where it lies on none). A
+//   drive that the prefix lacks, or a name that starts with two separators (a network or device
+//   name), names nothing;
 // - "." and ".." parts are resolved in the text, before the disk is looked at (so "missing\..\a"
 //   names "a"), never above a drive's folder; a ".." at the start of a relative name stays;
 // - a part before a separator loses one trailing dot, the last part all its trailing dots and
@@ -57,3 +60,11 @@ unsigned LengthDroppedFromEnd(const char* name);
 // The Wine prefix as Wine finds it, written to `out`: $WINEPREFIX, else .wine in the home folder.
 // False, with `out` empty, where WINEPREFIX is no absolute path or there is no home folder.
 bool FindWinePrefix(char (&out)[kUnixPathSize]);
+
+// `name`, one that begins with "/" (a Linux path to Wine), as the drive path that names the same
+// file under Wine: "X:\" of the drive whose folder is the nearest one above the file, then the
+// folders below that one as the disk spells them, then the last part as `name` spells it, with
+// backslashes and in Windows-1252 ("/home/pilot/fs9\a.bgl" is "Z:\home\pilot\fs9\a.bgl" where
+// Z: is the root). False where no drive of the Wine prefix leads to a folder that holds it, with
+// why in a sentence in `why` (cut to `size` - 1 bytes and terminated).
+bool DriveNameOf(const char* name, char (&out)[kUnixPathSize], char* why, unsigned size);

@@ -5,7 +5,8 @@
 // that, every result must hold:
 // - ReadVariantPath leaves its 200-byte buffer terminated, so a path is at most 199 bytes;
 // - the reader's count is less than the buffer's size and points at the terminator;
-// - a smaller buffer gets the start of what a larger one gets, cut to its size less one;
+// - a smaller buffer gets the start of what a larger one gets, cut to its size less one (or, for a
+//   value that just fills it, as a quoted one may, to one byte less: Wine's cut, which ours makes);
 // - no value holds a line end;
 // - in an 8-bit file (one without a UTF-8 or UTF-16 byte-order mark), a value is bytes that stand
 //   together in the file, or the default; and where the file does not name the section and the key
@@ -95,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (cutSize == 0) continue;
         const Read cut = ReadWithBuffer(section, key, cutSize);
         const DWORD kept = std::min(whole.count, cutSize - 1);
-        Check(cut.count == kept && cut.value == whole.value.substr(0, kept),
+        const bool fills = whole.count == cutSize - 1 && kept > 0 && cut.count == kept - 1;
+        Check((cut.count == kept || fills) && cut.value == whole.value.substr(0, cut.count),
               "a smaller buffer does not get the start of the whole value", section, key, cut.value);
       }
-      Check(whole.value.substr(0, std::min<size_t>(whole.count, kPathBufferSize - 1)).c_str() == value,
-            "ReadVariantPath does not give what the reader gives", section, key, value);
+      const std::string held = whole.value.substr(0, std::min<size_t>(whole.count, kPathBufferSize - 1));
+      const bool fills = held.size() == kPathBufferSize - 1 && value == held.substr(0, held.size() - 1);
+      Check(held.c_str() == value || fills, "ReadVariantPath does not give what the reader gives", section, key, value);
     }
   }
   LeaveScratchFolder();

@@ -4,6 +4,7 @@
 // end of the wanted section, and a line of any length costs only its own length. The file is named
 // as Wine names it (wine_names.h): a device of Windows, a missing drive or a forbidden character
 // gives the default. Only named look-ups are served: a null section or key gives an empty result.
+// What it copies is what Wine's reader copies, which it stands in for (platform_api.h).
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,7 +64,11 @@ extern "C" DWORD GetPrivateProfileStringA(const char* section, const char* key, 
   }
   close(fd);
   if (read && search.found()) {
-    return Copy(search.value().data(), static_cast<DWORD>(search.value().size()), buffer, size);
+    // As Wine's reader, which cuts a quoted value with its closing quote and then drops the last
+    // byte: one that just fills the buffer loses a byte more.
+    const auto length = static_cast<DWORD>(search.value().size());
+    const bool fills = search.quoted() && length > 0 && length == size - 1;
+    return Copy(search.value().data(), fills ? length - 1 : length, buffer, size);
   }
   return CopyDefault(defaultValue, buffer, size);
 }

@@ -2,13 +2,14 @@
 // into a sandbox as modules\Korvanel.ini and its ten positions are read exactly as the passes read
 // them; each must give what the table (expected.txt) says: the value on its row, or "1" where the
 // case has no row for it. A row's value is what the Windows reader gives; where one reader differs,
-// the row says what that reader gives instead (wine=... or linux=...) and why. Natively the reader is
-// ours, under Wine the real one, so both are held to the one table.
+// the row says what that reader gives instead (wine=... or linux=...) and why. Ours stands in for
+// Wine's, so it is held to the wine= value where a row has one and no linux= value. Natively the
+// reader is ours, under Wine the real one, so both are held to the one table.
 //
 // --regenerate writes what this reader gives into the table, keeping its comments, descriptions and
 // reasons: under Wine the values (or the wine= value, where a row has one), and a line for each new
-// case; natively only the linux= marks, where ours differs from the value. Look at the change before
-// keeping it.
+// case; natively only the linux= marks, where ours differs from what Wine's gives. Look at the
+// change before keeping it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -301,11 +302,18 @@ std::string TableText(const Table& table) {
   return text;
 }
 
-// What `reader` must give at a position: the row's value for that reader, else its value, else "1".
+// What `reader` must give at a position without a value of its own on the row: for ours, Wine's,
+// which it stands in for; else the row's value.
+std::string BaseValue(const Row& row, const std::string& reader) {
+  const auto wine = row.instead.find("wine");
+  return reader == "linux" && wine != row.instead.end() ? wine->second : row.value;
+}
+
+// What `reader` must give at a position: the row's value for that reader, else its base value, else "1".
 std::string ExpectedValue(const Row* row, const std::string& reader) {
   if (row == nullptr) return kDefaultPath;
   const auto instead = row->instead.find(reader);
-  return instead != row->instead.end() ? instead->second : row->value;
+  return instead != row->instead.end() ? instead->second : BaseValue(*row, reader);
 }
 
 // ---- Reading the cases ------------------------------------------------------------------------
@@ -334,7 +342,7 @@ std::vector<Reading> ReadAllPositions(const std::string& config) {
 }
 
 // Puts what `reader` gives for one case into its rows: under Wine (or Windows) the value, or the
-// wine= value where the row has one; natively a linux= mark where ours differs from the value.
+// wine= value where the row has one; natively a linux= mark where ours differs from its base value.
 void Regenerate(Case& c, const std::vector<Reading>& readings, const std::string& reader) {
   for (const Reading& reading : readings) {
     Row* row = FindRow(c, reading.section, reading.position);
@@ -346,7 +354,7 @@ void Regenerate(Case& c, const std::vector<Reading>& readings, const std::string
     const bool marked = reader == "linux" || row->instead.count(reader) > 0;
     if (!marked) {
       row->value = reading.value;
-    } else if (reading.value == row->value) {
+    } else if (reading.value == BaseValue(*row, reader)) {
       row->instead.erase(reader);
     } else {
       if (row->instead.count(reader) == 0) {

@@ -36,12 +36,27 @@ def cut_off_start(folder):
     scenery = folder / "Addon Scenery" / "Harbour" / "scenery"
     (scenery / "harbour.bgl").rename(scenery / "harbour.bglx")
 
+def saved_in_notepad(folder):
+    """The configuration edited in Notepad and saved as its "UTF-8", without a byte-order mark: a
+    comment after a value, and a new path with a letter above 127."""
+    config = folder / "modules" / "Korvanel.ini"
+    text = config.read_text(encoding="cp1252").replace(
+        "harbour.bgl\n", "harbour.bgl ; the summer harbour\n").replace(
+        "apron.bgl\n", "apron.bgl\nDynamicScenery3=Addon Scenery\\Caf\u00e9\\scenery\\terrace.bgl\n")
+    config.write_bytes(text.replace("\n", "\r\n").encode("utf-8"))
+    scenery = folder / "Addon Scenery" / "Caf\u00e9" / "scenery"
+    scenery.mkdir(parents=True)
+    for name in ["terrace.bgl", "terrace.bgl2"]:
+        (scenery / name).write_text("a terrace\n")
+
+
 OUTPUTS = {
     "check.txt": (None, ["check"]),
     "check.json": (None, ["check", "--json"]),
     "plan-start.txt": (None, ["plan", "start"]),
     "run-stop.txt": (None, ["run", "stop"]),
     "check-cut-off.txt": (cut_off_start, ["check"]),
+    "check-notepad.txt": (saved_in_notepad, ["check"]),
     "help.txt": (None, ["--help"]),
     "help-check.txt": (None, ["check", "--help"]),
     "help-plan.txt": (None, ["plan", "--help"]),

@@ -312,6 +312,94 @@ TEST(Edit, RefusalsChangeNothing) {
   }
 }
 
+// A path typed to add or set is taken as the shell takes it, and written so that it names that file
+// for the module on Windows and under Wine. The simulator's folder is "sim" in the sandbox, given
+// with -C; the command is typed in another folder of the sandbox. {U} stands for the sandbox as a
+// Linux path, {C} for it as the module names it with its drive (natively its Wine prefix has the
+// sandbox as C:, under Wine the sandbox lies on C:).
+TEST(Edit, StoresATypedPathAsTheModuleNamesItsFile) {
+  struct Case {
+    const char* name;
+    const char* typedIn;  // the folder the command is typed in, in the sandbox
+    std::string typed;
+    std::vector<std::string> files;
+    std::string stored;   // what the module then reads; empty for a refusal
+    const char* words;    // in the message
+  };
+  const Case cases[] = {
+      {"relative, typed inside the modules folder", "sim/modules", "../Addon Scenery/x.bgl", {"sim/Addon Scenery/x.bgl"},
+       "Addon Scenery/x.bgl", "is written as \"Addon Scenery/x.bgl\""},
+      {"a Linux path inside the simulator's folder", "", "{U}/sim/Addon Scenery/x.bgl", {"sim/Addon Scenery/x.bgl"},
+       "Addon Scenery/x.bgl", ""},
+      {"a Linux path, backslashes after its first slash", "", "{U}/sim\\Addon Scenery\\x.bgl",
+       {"sim/Addon Scenery/x.bgl"}, "Addon Scenery\\x.bgl", ""},
+      {"a Linux path outside it", "", "{U}/other/y.bgl", {"other/y.bgl"}, "{C}\\other\\y.bgl", ""},
+      {"a Linux path to a file that is not there yet", "", "{U}/other/new.bgl", {"other/"}, "{C}\\other\\new.bgl", ""},
+      // Windows drops the dot from the name, but not from the variant names: it stays.
+      {"a Linux path whose last part ends in a dot", "", "{U}/other/y.bgl.", {"other/y.bgl"}, "{C}\\other\\y.bgl.", ""},
+      {"relative, typed outside it", "other", "y.bgl", {"other/y.bgl2"}, "{C}\\other\\y.bgl", ""},
+      {"relative, naming nothing where it is typed", "other", "Addon Scenery\\x.bgl", {"sim/Addon Scenery/x.bgl"},
+       "Addon Scenery\\x.bgl", ""},
+      {"relative, typed in the simulator's folder", "sim", "Addon Scenery\\x.bgl", {}, "Addon Scenery\\x.bgl", ""},
+      {"relative, naming files where it is typed and in the simulator's folder", "other", "y.bgl",
+       {"other/y.bgl", "sim/y.bgl"}, "", "names files both in the folder it was typed in"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Sandbox sandbox;
+#ifndef _WIN32
+    const SandboxWinePrefix prefix(sandbox);
+    const std::string drive = "C:";
+#else
+    const std::string drive = sandbox.root().string();
+#endif
+    const auto expand = [&](std::string text) {
+      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{U}", sandbox.LinuxPath()}, {"{C}", drive}}) {
+        if (const size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+      }
+      return text;
+    };
+    fs::create_directories(sandbox.root() / "sim" / "modules");
+    fs::create_directories(sandbox.root() / test.typedIn);
+    for (const std::string& file : test.files) {
+      file.back() == '/' ? (void)fs::create_directories(sandbox.root() / file) : sandbox.Write(file, file);
+    }
+    const fs::path simulator = sandbox.root() / "sim";
+    fs::current_path(sandbox.root() / test.typedIn);
+    const ProgramResult result = RunTool({"-C", simulator.string(), "add", "start", expand(test.typed)});
+    fs::current_path(simulator);
+    if (test.stored.empty()) {
+      EXPECT_EQ(result.status, 1) << result.out;
+      EXPECT_NE(result.err.find(test.words), std::string::npos) << result.err;
+      EXPECT_FALSE(fs::exists(simulator / kConfig));
+      continue;
+    }
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(test.words), std::string::npos) << result.out;
+    EXPECT_EQ(ReadSection(kStartPass.section)[0], expand(test.stored));
+    // check, which names files as the module does, finds the file there.
+    const json checked = json::parse(RunTool({"check", "--json"}).out, nullptr, false);
+    if (!test.files.empty() && test.files[0].back() != '/') {
+      EXPECT_TRUE(checked["sections"][0]["positions"][0]["names"][0]["exists"].get<bool>() ||
+                  checked["sections"][0]["positions"][0]["names"][1]["exists"].get<bool>())
+          << checked.dump(2);
+    }
+  }
+#ifndef _WIN32
+  // A Linux path that no drive of the Wine prefix leads to is refused.
+  Sandbox sandbox;
+  const SandboxWinePrefix prefix(sandbox);
+  fs::remove(prefix.path() + "/dosdevices/z:");
+  const ProgramResult result = RunTool({"add", "start", "/nonexistent-korvanel/a.bgl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("lies outside the simulator's folder, and no drive leads to it: no drive of the Wine "
+                            "prefix " + prefix.path()),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(fs::exists(sandbox.root() / kConfig));
+#endif
+}
+
 // What another program writes while an edit is made is not overwritten.
 TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
   Sandbox sandbox;

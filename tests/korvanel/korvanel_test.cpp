@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,22 @@ std::string Utf16(const std::u16string& text) {
   return bytes;
 }
 
+// Text that the tool printed for people, as UTF-8: on Windows it is in the ANSI code page, which the
+// console shows.
+std::string TextAsUtf8(const std::string& text) {
+#ifdef _WIN32
+  const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], units);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &utf8[0], bytes, nullptr, nullptr);
+  return utf8;
+#else
+  return text;
+#endif
+}
+
 // Files of the fixtures hold their own name; a name ending in "/" is a folder.
 void Lay(const Sandbox& sandbox, const std::string& config, const std::vector<std::string>& files) {
   if (!config.empty()) sandbox.WriteConfig(config);
@@ -67,7 +84,8 @@ void Lay(const Sandbox& sandbox, const std::string& config, const std::vector<st
 
 struct CheckCase {
   const char* name;
-  std::string config;                  // the configuration file; empty for none
+  std::string config;                  // the configuration file; empty for none; {U} for the
+                                       // simulator's folder as a Linux path
   std::vector<std::string> files;
   std::vector<std::string> warnings;   // the codes of the warnings, in any order
   std::vector<std::string> fragments;  // words that the messages must hold
@@ -148,6 +166,40 @@ TEST(Check, FindsWhatNeedsAttention) {
        {"no-files"}, {}},
       {"a configuration that is a folder", "", {"modules/Korvanel.ini/"}, {"config-missing"},
        {"modules\\Korvanel.ini in ", " is a folder, not a file", "Move that folder away"}},
+      // Wine's reader cuts a quoted value of 199 bytes to 198, and ours as Wine's.
+      {"a quoted value of 199 bytes", "[PathSwap2]\nDynamicScenery1=\"" + std::string(199, 'p') + "\"\n",
+       {std::string(198, 'p'), std::string(198, 'p') + "2"}, {"read-otherwise"},
+       {"holds a value of 199 bytes, but this system's profile reader gives the module", "(198 bytes)",
+        "Shorten the path to 198 bytes or less."}},
+      // Letters that the module reads otherwise than the file writes them.
+      {"a letter the code page lacks, read as its best fit",
+       "\xEF\xBB\xBF[PathSwap2]\r\nDynamicScenery1=a\\\xC4\x80" "bc.bgl\r\n", {"a/Abc.bgl", "a/Abc.bgl2"},
+       {"letter-changed"},
+       {"Line 2 holds a letter that the ANSI code page lacks, and the module reads another in its place: U+0100 as "
+        "\"A\". So the module renames \"a\\Abc.bgl\" and its variants"}},
+      {"letters the code page lacks, and one it cannot read at all",
+       Utf16(u"[PathSwap3]\r\nDynamicScenery1=\u0141\u00f3d\u017a.bgl\r\nDynamicScenery2=\u0416\U0001F600.bgl\r\n"), {},
+       {"letter-changed", "letter-changed", "no-files", "no-files"},
+       {"U+0141 as \"L\" and U+017A as \"z\". So the module renames \"L\xC3\xB3" "dz.bgl\"",
+        "U+0416 as \"?\" and U+1F600 as \"??\". No file name can hold \"?\""}},
+      {"UTF-8 without its byte-order mark", "[PathSwap2]\r\nDynamicScenery1=Caf\xC3\xA9\\a.bgl\r\n", {},
+       {"utf8-without-bom", "no-files"},
+       {"looks like UTF-8 saved without a byte-order mark", "the module reads \"Caf\xC3\x83\xC2\xA9\\a.bgl\" for "
+        "\"Caf\xC3\xA9\\a.bgl\" ([PathSwap2] DynamicScenery1). Save the file as \"ANSI\""}},
+      // é in Windows-1252 is no UTF-8, though the comment's is.
+      {"Windows-1252 text is not taken for UTF-8", "[PathSwap2]\r\nDynamicScenery1=Caf\xE9\\a.bgl\r\n; \xC3\xA9\r\n", {},
+       {"no-files"}, {}},
+      {"a comment after a value", "[PathSwap2]\r\nDynamicScenery1=a\\h.bgl ; summer\r\nDynamicScenery2=b.bgl  # winter\r\n",
+       {"a/h.bgl", "a/h.bgl2", "b.bgl"}, {"comment-in-value", "no-files", "comment-in-value", "no-files"},
+       {"a comment after a value is read as part of the path, so the module renames \"a\\h.bgl ; summer\", which "
+        "does not exist, and not \"a\\h.bgl\", which does", "and not \"b.bgl\""}},
+      {"a \"#\" in a name that exists", "[PathSwap2]\nDynamicScenery1=s #2\\a.bgl\n", {"s #2/a.bgl", "s #2/a.bgl2"}, {},
+       {}},
+      // A Linux path names the file under Wine, natively as under Wine, and check says how to name it
+      // on Windows too.
+      {"a Linux path", "[PathSwap2]\nDynamicScenery1={U}/a/h.bgl\n", {"a/h.bgl", "a/h.bgl2"}, {},
+       {"The path begins with \"/\": under Wine that makes it a Linux path",
+        "Write \"a/h.bgl\" instead, relative to the simulator's folder"}},
       {"many lines of junk, told once", "[PathSwap2]\n" + [] {
          std::string junk;
          for (int i = 0; i < 2000; ++i) junk += "junk\n";
@@ -185,7 +237,9 @@ TEST(Check, FindsWhatNeedsAttention) {
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
-    Lay(sandbox, c.config, c.files);
+    std::string config = c.config;
+    if (const size_t at = config.find("{U}"); at != std::string::npos) config.replace(at, 3, sandbox.LinuxPath());
+    Lay(sandbox, config, c.files);
     const auto before = sandbox.Files();
     const ProgramResult text = RunTool({"check"});
     const ProgramResult result = RunTool({"check", "--json"});
@@ -195,19 +249,20 @@ TEST(Check, FindsWhatNeedsAttention) {
     EXPECT_EQ(text.status, status) << text.out << text.err;
     EXPECT_EQ(result.status, status);
 
-    // Messages are wrapped in the table: one blank stands for each line break and its indent.
-    std::string unwrapped;
-    for (const std::string& line : Lines(text.out)) {
-      const size_t start = line.find_first_not_of(' ');
-      unwrapped += (unwrapped.empty() ? "" : " ") + (start == std::string::npos ? "" : line.substr(start));
-    }
+    // Messages are wrapped in the table, a name too long for a line broken inside it too: they are
+    // compared without their blanks.
+    const auto blankless = [](std::string words) {
+      words.erase(std::remove_if(words.begin(), words.end(), [](char letter) { return letter == ' ' || letter == '\n'; }), words.end());
+      return words;
+    };
+    const std::string unwrapped = blankless(TextAsUtf8(text.out));
     std::vector<std::string> warnings;
     std::string messages;
     for (const json& finding : report["findings"]) {
       if (finding["level"] == "warning") warnings.push_back(finding["code"]);
       messages += finding["message"].get<std::string>() + "\n";
       // The table tells every finding, where it is, and in the same words.
-      EXPECT_NE(unwrapped.find(finding["message"].get<std::string>()), std::string::npos) << text.out;
+      EXPECT_NE(unwrapped.find(blankless(finding["message"].get<std::string>())), std::string::npos) << text.out;
       if (!finding["line"].is_null()) {
         EXPECT_NE(text.out.find("Line " + std::to_string(finding["line"].get<int>())), std::string::npos);
       }
@@ -220,11 +275,16 @@ TEST(Check, FindsWhatNeedsAttention) {
   }
 }
 
-// Whether `name` (with slashes, relative to the current folder) stands on disk in any letter case
-// of its ASCII letters, as the module finds names on Windows and under Wine.
+// Whether `name` (with slashes, relative to the current folder or from the root) stands on disk in
+// any letter case of its ASCII letters, as the module finds names on Windows and under Wine.
 bool ExistsInAnyLetterCase(const std::string& name) {
-  fs::path found = ".";
-  for (const fs::path& part : fs::u8path(name)) {
+#ifdef _WIN32
+  // Under Wine a name that begins with "/" is a Linux path, looked up as the module looks it up.
+  if (name[0] == '/') return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+#endif
+  const fs::path path = fs::u8path(name);
+  fs::path found = path.has_root_path() ? path.root_path() : ".";
+  for (const fs::path& part : path.relative_path()) {
     if (part.empty()) continue;
     std::error_code error;
     fs::directory_iterator entry(found, error);
@@ -239,11 +299,21 @@ bool ExistsInAnyLetterCase(const std::string& name) {
 
 // Plans the pass, runs it, and holds the two against each other, on the files of Lay and those of
 // `more` (by name, with their contents), with `options` given to both. Returns the JSON of the run.
-json PlanAndRun(const std::string& pass, const std::string& config, const std::vector<std::string>& files,
-                const std::map<std::string, std::string>& more = {}, const std::vector<std::string>& options = {}) {
+// {U} in the configuration stands for the simulator's folder as a Linux path; `linuxPrefix` gives
+// the native tool a Wine prefix whose drive C: holds the simulator's folder, as under Wine.
+json PlanAndRun(const std::string& pass, std::string config, const std::vector<std::string>& files,
+                const std::map<std::string, std::string>& more = {}, const std::vector<std::string>& options = {},
+                bool linuxPrefix = false) {
   json ran;
   {
     Sandbox sandbox;
+#ifndef _WIN32
+    std::optional<SandboxWinePrefix> prefix;
+    if (linuxPrefix) prefix.emplace(sandbox);
+#else
+    (void)linuxPrefix;
+#endif
+    for (size_t at; (at = config.find("{U}")) != std::string::npos;) config.replace(at, 3, sandbox.LinuxPath());
     Lay(sandbox, config, files);
     for (const auto& [name, contents] : more) sandbox.Write(name, contents);
     const auto before = sandbox.Files();
@@ -374,6 +444,16 @@ TEST(PlanAndRun, OnePositionAlone) {
     EXPECT_EQ(result.status, 2) << position;
     EXPECT_NE(result.err.find("--position"), std::string::npos) << result.err;
   }
+}
+
+// A path that begins with "/" is a Linux path, as Wine takes it, though the simulator's folder lies
+// on drive C:, where "\" would start: the plan foresees the run, and the files move as the module
+// moves them (tests/name_rules_test.cpp holds the module to it under Wine).
+TEST(PlanAndRun, AgreeOnALinuxPath) {
+  const std::string config = "[PathSwap2]\nDynamicScenery1={U}/a.bgl\nDynamicScenery2={U}\\s\\b.bgl\n";
+  const json ran = PlanAndRun("start", config, {"a.bgl", "a.bgl2", "s/b.bgl"}, {}, {}, true);
+  EXPECT_EQ(ran["files after"], (std::map<std::string, std::string>{{"a.bgl", "a.bgl2"}, {"a.bgl2", "a.bgl"},
+                                                                     {"s/b.bgl2", "s/b.bgl"}}));
 }
 
 // Without a folder given, the tool takes the current folder where it holds the modules folder, and

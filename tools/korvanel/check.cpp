@@ -5,6 +5,7 @@
 #include "check_groups.h"
 #include "check_lines.h"
 #include "check_positions.h"
+#include "check_reading.h"
 #include "groups.h"
 #include "profile_lines.h"
 #include "variant_list.h"
@@ -21,10 +22,17 @@ struct Search {
   ProfileLine line;
 };
 
+// What the reading of the whole file told of its text: its encoding, and whether 8-bit text looks
+// like UTF-8.
+struct FileText {
+  ProfileEncoding encoding = ProfileEncoding::kBytes;
+  Utf8Look look;
+};
+
 // Reads the configuration file once, line by line as the reader takes its lines: the line the
 // reader takes for each position, and what the other lines are. A file of any size costs only its
 // longest line.
-std::vector<Search> ScanConfiguration(CheckReport& report, LineFindings& lines) {
+std::vector<Search> ScanConfiguration(CheckReport& report, LineFindings& lines, FileText& text) {
   std::vector<Search> searches;
   for (const Pass* pass : kPasses) {
     for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
@@ -38,11 +46,13 @@ std::vector<Search> ScanConfiguration(CheckReport& report, LineFindings& lines) 
       if (search.search.line() != 0) search.line = line;
     }
     lines.Take(line);
+    text.look.Take(line);
     return true;
   });
   report.configState = ReadFileInChunks(
       kConfigFileName, [&](const char* bytes, size_t size) { return reader.Feed(bytes, size); }, report.configProblem);
   reader.Finish();
+  text.encoding = reader.encoding();
   report.configFound = report.configState == FileState::kRead;
   return searches;
 }
@@ -81,6 +91,25 @@ SectionReport ReadSection(CheckReport& report, const Pass& pass, const PathsRead
   return section;
 }
 
+// What check finds in how the module reads each value that the file sets, told before what that
+// does to the position's group, as its cause.
+void ReadingFindings(CheckReport& report, const std::vector<Search>& searches, const FileText& text) {
+  std::vector<ValueRead> values;
+  for (const SectionReport& section : report.sections) {
+    for (const PositionReport& position : section.positions) {
+      const ProfileLine* line = TakenLine(searches, *section.pass, position.position);
+      if (position.keyState != KeyState::kSet || line == nullptr) continue;
+      values.push_back({{section.pass, position.position}, line, &position});
+    }
+  }
+  for (const ValueRead& value : values) {
+    LettersReadOtherwise(report, value);
+    CommentInValue(report, value);
+    LinuxPath(report, value);
+  }
+  Utf8WithoutMark(report, text.look, text.encoding, values);
+}
+
 PositionReport* Find(CheckReport& report, const Place& place) {
   for (SectionReport& section : report.sections) {
     if (section.pass != place.pass) continue;
@@ -104,9 +133,11 @@ CheckReport CheckConfiguration() {
   report.folder = CurrentFolder();
   const PathsRead paths;
   LineFindings lines;
-  const std::vector<Search> searches = ScanConfiguration(report, lines);
+  FileText text;
+  const std::vector<Search> searches = ScanConfiguration(report, lines, text);
   for (const Pass* pass : kPasses) report.sections.push_back(ReadSection(report, *pass, paths, searches));
   if (!report.configFound) ConfigMissing(report);
+  ReadingFindings(report, searches, text);
   for (SectionReport& section : report.sections) {
     for (PositionReport& position : section.positions) JudgePosition(report, section, position);
     if (report.configFound) {

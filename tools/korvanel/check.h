@@ -27,7 +27,8 @@ const CodeText& TextOf(Verdict verdict);
 enum class FindingCode {
   kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete,
   kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
-  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kCount,
+  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kLetterChanged, kUtf8WithoutBom, kCommentInValue,
+  kLinuxPath, kCount,
 };
 const CodeText& TextOf(FindingCode code);
 

@@ -52,6 +52,10 @@ const CodeText& TextOf(FindingCode code) {
       {"read-otherwise", "a value that the system's reader gives otherwise than its line holds it"},
       {"nothing-listed", "no file is listed yet"},
       {"edit-leftover", "a temporary file left by an edit of the configuration that was cut off"},
+      {"letter-changed", "a letter the ANSI code page lacks, which the module reads as another or not at all"},
+      {"utf8-without-bom", "a UTF-8 file without its byte-order mark, which the module reads as ANSI text"},
+      {"comment-in-value", "a comment after a value, which the module reads as part of the path"},
+      {"linux-path", "a path that begins with \"/\": a Linux path under Wine, not on Windows"},
   };
   static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
   return kFindingTexts[static_cast<size_t>(code)];

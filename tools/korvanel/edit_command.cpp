@@ -6,6 +6,7 @@
 #include "output.h"
 #include "pass_record.h"
 #include "pass_words.h"
+#include "simulator_folder.h"
 #include "system.h"
 #include "variant_list.h"
 #include "words.h"
@@ -23,13 +24,21 @@ line, the line ends, a byte-order mark and the file's encoding stay as they are.
 written beside the old one, flushed to disk and put in its place in one step. A missing Korvanel.ini
 in the modules folder is made, with both sections; a missing modules folder is not.
 
+PATH is taken as the shell gives it: a relative path from the folder the command is typed in, where
+a file or folder of its group (PATH, or PATH with its suffix) stands there, else from the
+simulator's folder. It is written so that it names that file for the module on Windows and under
+Wine alike: relative to the simulator's folder where it lies inside it; else, for a Linux path
+(/...) or one from the folder typed in, in full with its drive (under Wine through the drive of the
+Wine prefix nearest above it, as Z:\...); any other path as it is given.
+
 Refused, with the file left as it was: an empty path, one longer than )" +
          std::to_string(kLongestPath) + R"( bytes (the module would
 pass it over), one with a line end or a NUL, or with a character the system's code page cannot hold,
-the simulator's folder itself or a folder that holds it; `add` when all )" + CountWord(kPositionCount) +
-         R"( positions are set;
-`remove` of a position that has no line; a read-only file, or one that another program changed while
-the edit was made.
+the simulator's folder itself or a folder that holds it; a relative path that names files both from
+the folder typed in and from the simulator's folder; a path outside the simulator's folder that no
+drive leads to; `add` when all )" + CountWord(kPositionCount) +
+         R"( positions are set; `remove` of a position that has no line; a
+read-only file, or one that another program changed while the edit was made.
 
 Exit status: 0 when the file was changed (or would be, with --dry-run), 1 when the edit was refused
 (the message says why and what to do), 2 for a mistake on the command line.
@@ -54,13 +63,16 @@ EditCommands::EditCommands(CLI::App& app) {
           ->required()
           ->check(CLI::Range(kFirstPosition, kLastPosition));
     }
-    if (command != remove_) command->add_option("PATH", path_, "The file's path, relative to the simulator's folder")->required();
+    if (command != remove_) {
+      const char* words = "The file's path: relative to the folder typed in, or to the simulator's folder (below)";
+      command->add_option("PATH", path_, words)->required();
+    }
     command->add_flag("--dry-run", dryRun_, "Show the lines that would change; write nothing");
     command->footer(EditHelp());
   }
 }
 
-int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
+int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std::string& typedIn) const {
   const Pass& pass = *PassNamed(pass_);
   EditRequest request{&pass, *add_ ? EditAction::kAdd : *set_ ? EditAction::kSet : EditAction::kRemove, position_, "",
                       dryRun_, {}};
@@ -69,11 +81,22 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err) const {
   // rest of the message is in the code page, as every message of the editing core is.
   const bool namesTyped = !remove_->parsed() && !ArgumentInSystemText(path_, request.path);
   const std::string typed = "The path \"";
+  std::string stored;
+  std::string problem;
   if (namesTyped) {
     result.message = "\" holds a character that the system's code page cannot hold, so the module could not name "
                      "the file. Rename the file or folder with letters of the code page.";
+  } else if (!remove_->parsed() && !PathFromCommandLine(request.path, typedIn, pass, stored, problem)) {
+    result.message = problem;
   } else {
+    const std::string given = request.path;
+    if (!remove_->parsed()) request.path = stored;
     result = EditConfiguration(request);
+    if (result.status == EditResult::Status::kChanged && request.path != given) {
+      const std::string written = Quoted(given) + " is written as " + Quoted(request.path) +
+                                  ", which names that file for the module on Windows and under Wine alike.";
+      result.message = result.message.empty() ? written : written + " " + result.message;
+    }
   }
   const bool changed = result.status == EditResult::Status::kChanged;
   if (changed && !dryRun_) {

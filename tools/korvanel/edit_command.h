@@ -15,8 +15,9 @@ class EditCommands {
   std::vector<CLI::App*> commands() const { return {add_, set_, remove_}; }
   // Whether one of them was given.
   bool chosen() const { return *add_ || *set_ || *remove_; }
-  // Runs the one given in the current folder (the simulator's folder); returns the exit status.
-  int Run(bool json, std::ostream& out, std::ostream& err) const;
+  // Runs the one given in the current folder (the simulator's folder), for a command typed in the
+  // folder `typedIn` (as PathFromCommandLine takes it, simulator_folder.h); returns the exit status.
+  int Run(bool json, std::ostream& out, std::ostream& err, const std::string& typedIn) const;
 
  private:
   CLI::App* add_;

@@ -24,6 +24,14 @@ void PathsRead::operator()(const char* section, unsigned position, char* buffer)
   buffer[path.size() < kPathBufferSize ? path.size() : kPathBufferSize - 1] = '\0';
 }
 
+bool GroupStandsOnDisk(const Pass& pass, const std::string& path) {
+  for (Role role : RolesOf(pass)) {
+    const std::string name = VariantNameOf(path, role);
+    if (!name.empty() && LookUpName(name).exists) return true;
+  }
+  return false;
+}
+
 std::vector<PositionNames> ReadPositions(const Pass& pass, const PathsRead& paths) {
   struct Reader {
     std::vector<PositionNames> positions;

@@ -35,6 +35,10 @@ std::vector<PositionNames> ReadPositions(const Pass& pass, const PathsRead& path
 const char* RoleName(Role role);
 
 
+// Whether a file or folder stands on disk under a name of the group of `path` in `pass`: the path
+// itself or one of the names derived from it.
+bool GroupStandsOnDisk(const Pass& pass, const std::string& path);
+
 // Every name whose file a pass of either section may move: the names of every group, and the names
 // inside folders that groups rename.
 std::vector<std::string> NamesThatMatter(const PathsRead& paths);

@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
                "stop of the simulator would rename, and runs a pass on demand, exactly as the module does.",
                "korvanel"};
   app.require_subcommand(1);
+  // A path that begins with "/" is a path (a Linux one under Wine), never an option, on Windows too.
+  app.allow_windows_style_options(false);
   app.footer("\nEach command reads modules\\Korvanel.ini below the simulator's folder: the one given with --folder;\n"
              "without it, the current folder where it holds a modules folder, else the folder above the Modules\n"
              "folder that holds korvanel, else the folder that the simulator's set-up recorded in the registry\n"
@@ -177,6 +179,9 @@ int main(int argc, char** argv) {
     std::string line;
     std::getline(std::cin, line);
   };
+  // A path given to add or set may be meant from the folder the command was typed in.
+  std::string typedIn;
+  if (!CurrentFolderAsName(typedIn)) typedIn.clear();
   // The module reads its configuration relative to the current folder, and so, to read it the same
   // way, does the companion: it makes the simulator's folder the current one.
   const bool given = !options.folder.empty();
@@ -202,7 +207,7 @@ int main(int argc, char** argv) {
   // for the tables alone.
   const bool colour = PrepareTerminal() && !options.json;
 
-  if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr);
+  if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr, typedIn);
   if (*check) {
     const CheckReport report = CheckConfiguration();
     options.json ? PrintCheckJson(report, found, std::cout) : PrintCheck(report, found, std::cout, colour);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "groups.h"
 #include "name_identity.h"
 #include "output.h"
 #include "recorded_folder.h"
 #include "system.h"
+#include "words.h"
 
 const char kModulesFolderName[] = "modules";
 
@@ -125,4 +127,33 @@ std::string PathToStore(const std::string& picked) {
     if (NameIdentity(inside) == whole) return inside;
   }
   return picked;
+}
+
+bool PathFromCommandLine(const std::string& typed, const std::string& typedIn, const Pass& pass, std::string& stored,
+                         std::string& problem) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  const bool relative = !typed.empty() && !separator(typed[0]) && !(typed.size() > 1 && typed[1] == ':');
+  std::string path = typed;
+  bool fromTyping = false;
+  if (relative && !typedIn.empty() && NameIdentity(typedIn) != NameIdentity(".")) {
+    const std::string there = typedIn + (separator(typedIn.back()) ? "" : "\\") + typed;
+    fromTyping = GroupStandsOnDisk(pass, there);
+    if (fromTyping && GroupStandsOnDisk(pass, typed) && NameIdentity(there) != NameIdentity(typed)) {
+      problem = "The path " + Quoted(typed) + " names files both in the folder it was typed in, " + Quoted(typedIn) +
+                ", and in the simulator's folder. Give it in full, or type it in the simulator's folder.";
+      return false;
+    }
+    if (fromTyping) path = there;
+  }
+  stored = PathToStore(path);
+  const bool linuxPath = path.size() > 0 && path[0] == '/' && (path.size() == 1 || !separator(path[1]));
+  if (stored != path || (!fromTyping && !linuxPath)) return true;
+  std::string why;
+  if (!NameWithDrive(path, stored, why)) {
+    problem = "The path " + Quoted(path) + " lies outside the simulator's folder, and no drive leads to it: " + why +
+              ". The module names such a file by its drive: give it a drive in the Wine prefix (winecfg, Drives), or "
+              "put the file inside the simulator's folder.";
+    return false;
+  }
+  return true;
 }

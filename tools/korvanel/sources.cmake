@@ -12,6 +12,7 @@ set(KORVANEL_COMPANION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/check_groups.cpp
     ${CMAKE_CURRENT_LIST_DIR}/check_lines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/check_positions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/check_reading.cpp
     ${CMAKE_CURRENT_LIST_DIR}/check_words.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/groups.cpp

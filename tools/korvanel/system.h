@@ -36,6 +36,19 @@ bool ConsoleIsOwn();
 // The current folder, in full.
 std::string CurrentFolder();
 
+// The current folder in full as a name the module could be given, in the system's code page. False
+// where a letter of it has no byte of its own there (see ArgumentInSystemText).
+bool CurrentFolderAsName(std::string& name);
+
+// `name` in full, with its drive, as a name that gives the module the same file: its folders as
+// the system completes them, its last part as it is spelt (Windows would drop dots and blanks at
+// its end, but not from the variant names, where a suffix follows them). Natively a name that
+// begins with "/", a Linux path under Wine, goes through the drive of the Wine prefix whose folder
+// is the nearest one above it (DriveNameOf, wine_names.h), and any other stays as it is; on Windows
+// every name goes through GetFullPathNameA (under Wine that finds the same drive for a Linux path).
+// False, with why in `problem`, where no drive reaches it.
+bool NameWithDrive(const std::string& name, std::string& named, std::string& problem);
+
 // What became of reading a file.
 enum class FileState { kRead, kMissing, kFolder, kUnreadable };
 

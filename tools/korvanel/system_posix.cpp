@@ -69,6 +69,26 @@ std::string CurrentFolder() {
   return getcwd(path, sizeof path) != nullptr ? path : ".";
 }
 
+bool CurrentFolderAsName(std::string& name) {
+  char path[kUnixPathSize];
+  return getcwd(path, sizeof path) != nullptr && ArgumentInSystemText(path, name);
+}
+
+bool NameWithDrive(const std::string& name, std::string& named, std::string& problem) {
+  char out[kUnixPathSize];
+  char why[512];
+  if (name.empty() || name[0] != '/') {
+    named = name;
+    return true;
+  }
+  if (!DriveNameOf(name.c_str(), out, why, sizeof why)) {
+    problem = why;
+    return false;
+  }
+  named = out;
+  return true;
+}
+
 FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
                            std::string& problem) {
   char path[kUnixPathSize];

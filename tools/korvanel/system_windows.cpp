@@ -71,6 +71,28 @@ std::string CurrentFolder() {
   return length > 0 && length < sizeof path ? std::string(path, length) : ".";
 }
 
+bool CurrentFolderAsName(std::string& name) {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, path);
+  return length > 0 && length < MAX_PATH && StrictlyInCodePage(path, name);
+}
+
+bool NameWithDrive(const std::string& name, std::string& named, std::string& problem) {
+  // The folders are completed by the system; the last part stays as it is spelt.
+  const size_t last = name.find_last_of("\\/") + 1;
+  const std::string folders = last == 0 ? "." : name.substr(0, last);
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(folders.c_str(), sizeof full, full, nullptr);
+  if (length == 0 || length >= sizeof full) {
+    problem = length == 0 ? SystemMessage(GetLastError()) : "it is too long";
+    return false;
+  }
+  std::string completed(full, length);
+  if (completed.back() != '\\') completed += '\\';
+  named = completed + name.substr(last);
+  return true;
+}
+
 FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
                            std::string& problem) {
   const DWORD attributes = GetFileAttributesA(name.c_str());
