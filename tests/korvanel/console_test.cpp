@@ -1,7 +1,7 @@
 // korvanel.exe writing to a console, as when it is double-clicked or started at a command prompt:
 // colour comes through the console's text attributes, never as codes printed as text, and the
 // console is left as it was. Wine makes a console only where there is a display, so this runs on
-// a virtual one (run-under-xvfb).
+// a virtual one (tests/manager/run-window-test).
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
