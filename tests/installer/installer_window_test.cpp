@@ -1,7 +1,7 @@
-// The installer and the uninstaller worked through their real windows, as a person works them, under
-// Wine on a virtual X display (tests/manager/run-window-test): the folder page read and filled in, its buttons
-// pressed, its messages read and answered. A picture of the screen is kept at each page that tells
-// the user something (in the folder KORVANEL_SCREENSHOTS names, as .bmp files).
+// The installer and the uninstaller worked through their real windows, as a person works them,
+// under Wine on a virtual X display (tests/manager/run-window-test): the folder page read and filled
+// in, its buttons pressed, its messages read and answered. A picture of the screen is kept at each
+// page that tells the user something (in the folder KORVANEL_SCREENSHOTS names, as .bmp files).
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
