@@ -532,6 +532,9 @@ TEST_F(ManagerWindow, AFailedRunOffersToFinishTheGroupAlone) {
     EXPECT_EQ(TextOf(GetDlgItem(result, IDOK)), "&Finish this group");
     EXPECT_EQ(TextOf(GetDlgItem(result, IDCANCEL)), "Close");
     Screenshot(held ? "run-result-unfinished" : "finish-result-unfinished", result);
+    const RECT place = PlaceOf(result);
+    EXPECT_LE(place.right - place.left, 800) << "the result does not fit an 800 x 600 screen";
+    EXPECT_LE(place.bottom - place.top, 600) << "the result does not fit an 800 x 600 screen";
     const auto cut = sandbox_.Files();
     EXPECT_EQ(cut.count(harbour), 0u);
     EXPECT_EQ(cut.at(harbour + "x"), before.at(harbour));
