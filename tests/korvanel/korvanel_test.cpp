@@ -730,10 +730,17 @@ TEST(SimulatorRunning, RunRefusesAndSaysToCloseItFirst) {
            {"run", "start"}, {"run", "stop"}, {"run", "start", "--position", "1"}, {"run", "stop", "--json"}}) {
     const ProgramResult result = RunTool(arguments);
     EXPECT_EQ(result.status, 1) << arguments[1];
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("the simulator (FS9.EXE) is running, so nothing was renamed"), std::string::npos)
-        << result.err;
-    EXPECT_NE(result.err.find("Close the simulator first"), std::string::npos) << result.err;
+    // With --json the refusal is the one object printed; else it goes to standard error.
+    const bool asJson = arguments.back() == "--json";
+    const std::string said = asJson ? Parsed(result)["message"].get<std::string>() : result.err;
+    if (asJson) {
+      EXPECT_EQ(Parsed(result)["refused"], "simulator-running");
+      EXPECT_EQ(Parsed(result)["status"], 1);
+    } else {
+      EXPECT_EQ(result.out, "");
+    }
+    EXPECT_NE(said.find("The simulator (FS9.EXE) is running, so nothing was renamed"), std::string::npos) << said;
+    EXPECT_NE(said.find("Close the simulator first"), std::string::npos) << said;
   }
   EXPECT_EQ(sandbox.Files(), before);
   EXPECT_EQ(RunTool({"check"}).status, 0);

@@ -67,7 +67,9 @@ With --json, one object on standard output (UTF-8; names as the module reads the
            names: [{role, name, exists, from (the name its file stood under before)|null}]}],
   unfinished: [{position, key, path, active_file_under (where the file that stood under the
                 active name stands now)|null}],
-  status (the exit status).)";
+  status (the exit status).
+A run refused while the simulator runs prints instead:
+  command: "run", pass, section, folder, refused: "simulator-running", message, status: 1.)";
 
 struct Options {
   std::string folder;  // empty: not given
@@ -214,14 +216,22 @@ int main(int argc, char** argv) {
     waitForEnter(std::cout);
     return report.Count(Level::kWarning) == 0 ? 0 : 1;
   }
+  const Pass& pass = *PassNamed(options.pass);
   if (*run && SimulatorRunning()) {
-    std::cerr << "korvanel: the simulator (" << kSimulatorProgram
-              << ") is running, so nothing was renamed. It holds its scenery files open, which the system then "
-                 "refuses to rename, and it runs the stop pass itself when it closes. Close the simulator first, "
-                 "then run the pass. (check and plan work while it runs.)\n";
+    const std::string message = std::string("The simulator (") + kSimulatorProgram +
+                                ") is running, so nothing was renamed. It holds its scenery files open, which the "
+                                "system then refuses to rename, and it runs the stop pass itself when it closes. "
+                                "Close the simulator first, then run the pass. (check and plan work while it runs.)";
+    if (options.json) {
+      PrintJson(Json{{"command", "run"}, {"pass", WordsOf(pass).word}, {"section", pass.section},
+                     {"folder", JsonNative(folder)}, {"refused", "simulator-running"}, {"message", message},
+                     {"status", 1}},
+                std::cout);
+    } else {
+      std::cerr << "korvanel: " << message << "\n";
+    }
     return 1;
   }
-  const Pass& pass = *PassNamed(options.pass);
   const PathsRead paths;
   const PassReport report = *plan ? PlanPass(pass, paths, options.position) : RunPass(pass, paths, options.position);
   if (options.json) {
