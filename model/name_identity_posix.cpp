@@ -1,3 +1,4 @@
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,27 @@ std::string Normal(const std::string& path) {
   return normal.empty() ? "/" : normal;
 }
 
+// `resolved`, the resolution of `name`, with the drive's folder that it starts at (a link in the
+// Wine prefix, dosdevices/c:) replaced by the folder the link leads to: a name through a drive and
+// a name relative to the current folder are then one identity where they name one file.
+std::string ThroughDrive(const std::string& name, const std::string& resolved) {
+  const bool drive = name.size() >= 2 && name[1] == ':';
+  if (resolved.empty() || resolved[0] != '/' || !(drive || name[0] == '\\' || name[0] == '/')) return resolved;
+  char link[kUnixPathSize];
+  if (ResolveWindowsName(drive ? (name.substr(0, 2) + "\\").c_str() : "\\", link) != WindowsName::kPath) {
+    return resolved;
+  }
+  std::string start = link;
+  while (start.size() > 1 && start.back() == '/') start.pop_back();
+  char real[kUnixPathSize];
+  if (start == "/" || resolved.compare(0, start.size(), start) != 0 ||
+      (resolved.size() > start.size() && resolved[start.size()] != '/') || realpath(start.c_str(), real) == nullptr) {
+    return resolved;
+  }
+  const std::string rest = resolved.substr(start.size());
+  return std::string(real) == "/" ? (rest.empty() ? "/" : rest) : real + rest;
+}
+
 std::string Resolve(const std::string& name, const std::string& folder) {
   // Resolved as the stand-ins resolve it, so as Wine does: relative to the current folder, drives
   // through the Wine prefix, "." and "..", and each part in the letter case it has on disk. A name
@@ -40,7 +62,7 @@ std::string Resolve(const std::string& name, const std::string& folder) {
     case WindowsName::kDevice: return "//./device/" + name;
     case WindowsName::kNothing: return "";
   }
-  std::string identity = resolved;
+  std::string identity = ThroughDrive(name, resolved);
   if (identity[0] != '/') identity = Normal(folder + "/" + identity);
   char folded[kUnixPathSize];
   FoldLetterCase(identity.c_str(), folded);

@@ -20,14 +20,16 @@ struct CodeText {
 };
 
 // What `check` says of one position. kCount is no verdict: it counts them.
-enum class Verdict { kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete, kCount };
+enum class Verdict {
+  kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete, kUnsafe, kNotRead, kCount,
+};
 const CodeText& TextOf(Verdict verdict);
 
 // What a finding is about. kCount is no code: it counts them.
 enum class FindingCode {
   kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete,
   kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
-  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kCount,
+  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kUnsafePath, kCount,
 };
 const CodeText& TextOf(FindingCode code);
 

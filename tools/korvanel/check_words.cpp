@@ -18,6 +18,8 @@ const CodeText kVerdictTexts[] = {
     {"no-files", "no files"},
     {"one-file", "one file"},
     {"incomplete", "incomplete"},
+    {"unsafe", "unsafe"},
+    {"not-read", "not read"},
 };
 static_assert(std::size(kVerdictTexts) == static_cast<size_t>(Verdict::kCount), "a verdict without its text");
 
@@ -52,6 +54,7 @@ const CodeText& TextOf(FindingCode code) {
       {"read-otherwise", "a value that the system's reader gives otherwise than its line holds it"},
       {"nothing-listed", "no file is listed yet"},
       {"edit-leftover", "a temporary file left by an edit of the configuration that was cut off"},
+      {"unsafe-path", "a path whose renames would move the simulator's own files"},
   };
   static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
   return kFindingTexts[static_cast<size_t>(code)];

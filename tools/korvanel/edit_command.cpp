@@ -26,10 +26,9 @@ in the modules folder is made, with both sections; a missing modules folder is n
 Refused, with the file left as it was: an empty path, one longer than )" +
          std::to_string(kLongestPath) + R"( bytes (the module would
 pass it over), one with a line end or a NUL, or with a character the system's code page cannot hold,
-the simulator's folder itself or a folder that holds it; `add` when all )" + CountWord(kPositionCount) +
-         R"( positions are set;
-`remove` of a position that has no line; a read-only file, or one that another program changed while
-the edit was made.
+one whose renames would move the simulator's folder (or a folder that holds it), the modules folder,
+Korvanel.ini or Korvanel.dll; `add` when all )" + CountWord(kPositionCount) + R"( positions are set; `remove` of a position that has
+no line; a read-only file, or one that another program changed while the edit was made.
 
 Exit status: 0 when the file was changed (or would be, with --dry-run), 1 when the edit was refused
 (the message says why and what to do), 2 for a mistake on the command line.

@@ -35,9 +35,11 @@ std::vector<PositionNames> ReadPositions(const Pass& pass, const PathsRead& path
 const char* RoleName(Role role);
 
 
-// Every name whose file a pass of either section may move: the names of every group, and the names
-// inside folders that groups rename.
-std::vector<std::string> NamesThatMatter(const PathsRead& paths);
+// Every name whose file a pass of either section may move: the names of every group, those of the
+// groups of `alsoRead` (paths that a pass reads from another file than the configuration as it
+// stands, once an earlier position moved it), the configuration itself, and the names inside
+// folders that groups rename.
+std::vector<std::string> NamesThatMatter(const PathsRead& paths, const std::vector<std::string>& alsoRead = {});
 
 // Those of `names` that exist on disk now, each labelled with itself, so that after a pass the
 // label tells under which name a file stood before it.

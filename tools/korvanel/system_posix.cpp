@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,18 +142,24 @@ bool IsReadOnlyFile(const std::string& name) {
   return UnixName(name, path) && stat(path, &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool RemoveFileIfThere(const std::string& name, std::string& problem) {
+std::vector<std::string> NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
   char path[kUnixPathSize];
-  if (!UnixName(name, path) || unlink(path) == 0 || errno == ENOENT) return true;
-  problem = std::strerror(errno);
-  return false;
+  DIR* listing = UnixName(folder, path) ? opendir(path) : nullptr;
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  return names;
 }
 
-bool ReplaceFileSafely(const std::string& name, const std::string& temporary, const std::string& bytes,
-                       const std::function<bool()>& unchanged, std::string& problem) {
+bool ReplaceFileSafely(const std::string& name, const std::function<std::string(unsigned)>& temporary,
+                       const std::string& bytes, const std::function<bool()>& unchanged, std::string& problem) {
   char target[kUnixPathSize];
   char temp[kUnixPathSize];
-  if (!UnixName(name, target) || !UnixName(temporary, temp)) {
+  if (!UnixName(name, target)) {
     problem = "the name stands for no file on this system";
     return false;
   }
@@ -163,7 +170,15 @@ bool ReplaceFileSafely(const std::string& name, const std::string& temporary, co
     if (removeTemp) unlink(temp);
     return false;
   };
-  const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = -1;
+  errno = EEXIST;
+  for (unsigned attempt = 0; attempt < kTemporaryNamesTried && fd < 0 && errno == EEXIST; ++attempt) {
+    if (!UnixName(temporary(attempt), temp)) {
+      problem = "the name stands for no file on this system";
+      return false;
+    }
+    fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  }
   if (fd < 0) return fail(false);
   // The new file keeps the old one's permissions, so that an edit grants no one more or less.
   struct stat old;

@@ -246,19 +246,32 @@ bool IsReadOnlyFile(const std::string& name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-bool RemoveFileIfThere(const std::string& name, std::string& problem) {
-  if (DeleteFileA(name.c_str())) return true;
-  const DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-  problem = SystemMessage(error);
-  return false;
+std::vector<std::string> NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
 }
 
-bool ReplaceFileSafely(const std::string& name, const std::string& temporary, const std::string& bytes,
-                       const std::function<bool()>& unchanged, std::string& problem) {
+bool ReplaceFileSafely(const std::string& name, const std::function<std::string(unsigned)>& temporary,
+                       const std::string& bytes, const std::function<bool()>& unchanged, std::string& problem) {
   unsigned step = 0;
   WriteStepDone(step);
-  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::string made;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  SetLastError(ERROR_FILE_EXISTS);
+  for (unsigned attempt = 0; attempt < kTemporaryNamesTried && file == INVALID_HANDLE_VALUE &&
+                             (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS);
+       ++attempt) {
+    made = temporary(attempt);
+    file = CreateFileA(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
   if (file == INVALID_HANDLE_VALUE) {
     problem = SystemMessage(GetLastError());
     return false;
@@ -267,7 +280,7 @@ bool ReplaceFileSafely(const std::string& name, const std::string& temporary, co
   const auto fail = [&](bool open) {
     problem = SystemMessage(GetLastError());
     if (open) CloseHandle(file);
-    DeleteFileA(temporary.c_str());
+    DeleteFileA(made.c_str());
     return false;
   };
   for (size_t done = 0; done < bytes.size();) {
@@ -282,12 +295,12 @@ bool ReplaceFileSafely(const std::string& name, const std::string& temporary, co
   if (!CloseHandle(file)) return fail(false);
   WriteStepDone(step);
   if (!unchanged()) {
-    DeleteFileA(temporary.c_str());
+    DeleteFileA(made.c_str());
     problem = "another program changed it after it was read";
     return false;
   }
   // One atomic replace, written through to the disk before the call returns.
-  if (!MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExA(made.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return fail(false);
   }
   WriteStepDone(step);
