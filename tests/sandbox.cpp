@@ -1,12 +1,18 @@
 #include "sandbox.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 
 #include "variant_list.h"
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -43,6 +49,31 @@ std::map<std::string, std::string> Sandbox::Files() const {
     if (it->is_regular_file()) files[relative.generic_string()] = ReadFile(it->path());
   }
   return files;
+}
+
+DrivePath::DrivePath(const fs::path& folder) {
+#ifdef _WIN32
+  char full[MAX_PATH];
+  GetFullPathNameA(folder.string().c_str(), MAX_PATH, full, nullptr);
+  name_ = full;
+#else
+  prefix_ = folder.string() + "-prefix";
+  fs::create_directories(prefix_ / "dosdevices");
+  fs::create_directory_symlink(folder.parent_path(), prefix_ / "dosdevices" / "q:");
+  const char* before = std::getenv("WINEPREFIX");
+  hadPrefix_ = before != nullptr;
+  if (hadPrefix_) before_ = before;
+  setenv("WINEPREFIX", prefix_.c_str(), 1);
+  name_ = "Q:\\" + folder.filename().string();
+#endif
+}
+
+DrivePath::~DrivePath() {
+#ifndef _WIN32
+  hadPrefix_ ? setenv("WINEPREFIX", before_.c_str(), 1) : unsetenv("WINEPREFIX");
+  std::error_code ignored;
+  fs::remove_all(prefix_, ignored);
+#endif
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -7,7 +7,6 @@
 // renames that its `run` makes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,11 +15,6 @@
 
 #include "run_program.h"
 #include "sandbox.h"
-
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -109,44 +103,6 @@ const OwnFilesCase kCases[] = {
      false},
 };
 
-// Stands in for the drive path that names the folder above the simulator's: under Wine its full
-// name; natively drive Q: of a Wine prefix of the test's own, which leads there.
-class Drive {
- public:
-  explicit Drive(const fs::path& outer) {
-#ifdef _WIN32
-    char full[MAX_PATH];
-    GetFullPathNameA(outer.string().c_str(), MAX_PATH, full, nullptr);
-    name_ = full;
-#else
-    prefix_ = outer.parent_path().string() + "-prefix";
-    fs::create_directories(prefix_ / "dosdevices");
-    fs::create_directory_symlink(outer.parent_path(), prefix_ / "dosdevices" / "q:");
-    const char* before = std::getenv("WINEPREFIX");
-    if (before != nullptr) before_ = before;
-    hadPrefix_ = before != nullptr;
-    setenv("WINEPREFIX", prefix_.c_str(), 1);
-    name_ = "Q:\\outer";
-#endif
-  }
-  ~Drive() {
-#ifndef _WIN32
-    hadPrefix_ ? setenv("WINEPREFIX", before_.c_str(), 1) : unsetenv("WINEPREFIX");
-    std::error_code ignored;
-    fs::remove_all(prefix_, ignored);
-#endif
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-#ifndef _WIN32
-  fs::path prefix_;
-  std::string before_;
-  bool hadPrefix_ = false;
-#endif
-};
-
 // Lays out `c` in the sandbox afresh, the simulator's folder the current one; returns the disk.
 std::map<std::string, std::string> LayOut(const OwnFilesCase& c, const Sandbox& sandbox, const std::string& outer) {
   fs::current_path(sandbox.root());
@@ -192,7 +148,7 @@ TEST(OwnFiles, PlanRunAndTheModuleMoveTheSame) {
   for (const OwnFilesCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
-    const Drive drive(sandbox.root() / "outer");
+    const DrivePath drive(sandbox.root() / "outer");
     const std::map<std::string, std::string> before = LayOut(c, sandbox, drive.name());
     const std::map<std::string, std::string> expected = Expected(c, before);
     const ProgramResult plan = RunProgram(KORVANEL_TOOL, {"plan", c.pass, "--json"});

@@ -4,7 +4,6 @@
 // Run as a user runs the companion: natively, and as korvanel.exe under Wine.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,11 +11,6 @@
 
 #include "run_program.h"
 #include "sandbox.h"
-
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -57,56 +51,20 @@ const UnsafeCase kCases[] = {
     {"stop", "Korvanel.ini", nullptr},
 };
 
-// The drive path of the sandbox's folder: under Wine its full name; natively its name on drive Q:
-// of a Wine prefix of the test's own, which leads to the folder that holds it.
-class Drive {
- public:
-  explicit Drive(const fs::path& root) {
-#ifdef _WIN32
-    char full[MAX_PATH];
-    GetFullPathNameA(root.string().c_str(), MAX_PATH, full, nullptr);
-    name_ = full;
-#else
-    prefix_ = root.string() + "-prefix";
-    fs::create_directories(prefix_ / "dosdevices");
-    fs::create_directory_symlink(root.parent_path(), prefix_ / "dosdevices" / "q:");
-    const char* before = std::getenv("WINEPREFIX");
-    hadPrefix_ = before != nullptr;
-    if (hadPrefix_) before_ = before;
-    setenv("WINEPREFIX", prefix_.c_str(), 1);
-    name_ = "Q:\\" + root.filename().string();
-#endif
-  }
-  ~Drive() {
-#ifndef _WIN32
-    hadPrefix_ ? setenv("WINEPREFIX", before_.c_str(), 1) : unsetenv("WINEPREFIX");
-    std::error_code ignored;
-    fs::remove_all(prefix_, ignored);
-#endif
-  }
-  // `path` with the drive path in place of its mark.
-  std::string In(std::string path) const {
-    const size_t mark = path.find(kAboveMark);
-    if (mark != std::string::npos) path.replace(mark, std::string(kAboveMark).size(), name_);
-    return path;
-  }
-
- private:
-  std::string name_;
-#ifndef _WIN32
-  fs::path prefix_;
-  std::string before_;
-  bool hadPrefix_ = false;
-#endif
-};
+// `path` with the drive path of the sandbox's folder in place of its mark.
+std::string WithDrive(std::string path, const DrivePath& drive) {
+  const size_t mark = path.find(kAboveMark);
+  if (mark != std::string::npos) path.replace(mark, std::string(kAboveMark).size(), drive.name());
+  return path;
+}
 
 std::string Section(const std::string& pass) { return pass == "start" ? "PathSwap2" : "PathSwap3"; }
 
 TEST(UnsafePaths, CheckWarnsAndTheEditsRefuse) {
   for (const UnsafeCase& test : kCases) {
     Sandbox sandbox;
-    const Drive drive(sandbox.root());
-    const std::string path = drive.In(test.path);
+    const DrivePath drive(sandbox.root());
+    const std::string path = WithDrive(test.path, drive);
     SCOPED_TRACE(std::string(test.pass) + " " + path);
     const fs::path folder = sandbox.root() / kSimulator;
     sandbox.Write(std::string(kSimulator) + "/modules/Korvanel.dll", "the module");
