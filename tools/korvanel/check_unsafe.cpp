@@ -19,7 +19,8 @@ const ModelledPosition* PlannedRead(const SectionReport& section, unsigned posit
   return nullptr;
 }
 
-// What the next pass does to the file under `name`: "renames ... to "Modules2"", from its plan.
+// What the next pass does to the file under the name of `move`, from its plan: "The next start
+// renames the modules folder ("Modules") to "Modules2"".
 std::string NextPassDoes(const SectionReport& section, const OwnFileMove& move) {
   const std::string word = WordsOf(*section.pass).word;
   for (const auto& [identity, entry] : section.plan.after.entries()) {
@@ -27,8 +28,8 @@ std::string NextPassDoes(const SectionReport& section, const OwnFileMove& move) 
       return "The next " + word + " renames " + OwnFileWords(move) + " to " + Quoted(entry.name);
     }
   }
-  return "Each " + word + " in which its renames can be made renames " + OwnFileWords(move) +
-         " (the next one makes none of them)";
+  return "The next " + word + " makes none of the renames of this group, but any " + word +
+         " in which they can be made renames " + OwnFileWords(move);
 }
 
 }  // namespace

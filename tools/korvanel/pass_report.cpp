@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform_api.h"
-#include "variant_list.h"
 #include "system.h"
+#include "variant_list.h"
 
 namespace {
 
