@@ -22,3 +22,15 @@ bool IsInside(const std::string& inner, const std::string& outer, std::string* t
 // The name of `tail` (a part of an identity, as IsInside gives it) inside the folder `folder`, spelt
 // as the configuration spells names, with backslashes.
 std::string NameInside(const std::string& folder, const std::string& tail);
+
+// The module's own file, in the modules folder beside its configuration (kConfigFileName).
+inline constexpr char kModuleFileName[] = "modules\\Korvanel.dll";
+
+// What of the simulator's own set-up a rename of `name` would move, told by identity: the
+// simulator's folder (the current folder) or a folder that holds it, the modules folder, the
+// configuration, or the module itself. A pass that renames one of them takes the simulator's
+// modules, or the module's own configuration, away from where they are looked for, and nothing then
+// renames them back. kNone for every other name, a file or folder inside the modules folder among
+// them.
+enum class OwnFile { kNone, kSimulatorFolder, kModulesFolder, kConfiguration, kModule };
+OwnFile OwnFileMovedBy(const std::string& name);

@@ -35,6 +35,7 @@ RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) 
   const std::string source = NameIdentity(from);
   const std::string target = NameIdentity(to);
   if (entries_.count(source) == 0) return RenameOutcome::kSourceMissing;
+  if (source == NameIdentity(".")) return RenameOutcome::kRefused;
   if (IsInside(target, source)) return RenameOutcome::kIntoItself;
   // A name that holds something stands on disk, as a folder at least.
   for (const auto& [identity, entry] : entries_) {
@@ -88,4 +89,13 @@ void ModelSteps(const Pass& pass, const std::string& path, NameModel& model, uns
   ModelRenames visitor{model};
   VariantNames names;
   if (NamesOf(path, names)) RunSteps(pass, names, visitor, stepCount);
+}
+
+OwnFileMove OwnFileMovedByPass(const Pass& pass, const std::string& path) {
+  for (Role role : RolesOf(pass)) {
+    const std::string name = VariantNameOf(path, role);
+    const OwnFile what = OwnFileMovedBy(name);
+    if (what != OwnFile::kNone) return {what, role, name};
+  }
+  return {};
 }

@@ -16,8 +16,8 @@ enum class RenameOutcome {
   kSourceMissing,  // nothing stands under the name to rename
   kTargetExists,   // the new name is taken, and a rename never replaces
   kIntoItself,     // the new name lies inside the folder to be renamed, where no system moves it
-  kRefused,        // the system refused it for another reason (a file in use, access denied); only
-                   // a rename on disk has this outcome, the model never does
+  kRefused,        // the system refused it for another reason (a file in use, access denied); the
+                   // model has it only for the current folder, which the process runs in
 };
 
 // Whether `a` and `b` are two spellings of one name: they have one identity (name_identity.h).
@@ -39,7 +39,8 @@ class NameModel {
   const std::string* Find(const std::string& name) const;
   bool Exists(const std::string& name) const { return Find(name) != nullptr; }
   // Moves what stands under `from` to `to`, with everything inside it, under the same rules as the
-  // platform's rename: it never replaces anything.
+  // platform's rename: it never replaces anything, and never moves the current folder (the
+  // simulator's), which Windows and Wine keep from a rename while a process runs in it.
   RenameOutcome Rename(const std::string& from, const std::string& to);
 
   // Every name of the model with its label, by identity.
@@ -59,3 +60,14 @@ std::vector<Role> RolesOf(const Pass& pass);
 
 // Makes the first `stepCount` renames of `pass` (all, by default) for one `path` in `model`.
 void ModelSteps(const Pass& pass, const std::string& path, NameModel& model, unsigned stepCount = ~0u);
+
+// The first name of `path` that `pass` renames, in the order of RolesOf, whose rename would move
+// one of the simulator's own files (OwnFileMovedBy, name_identity.h): what it moves, and which
+// name it is. `what` is OwnFile::kNone for a path whose every rename is safe, a path the pass
+// passes over among them.
+struct OwnFileMove {
+  OwnFile what = OwnFile::kNone;
+  Role role = kActive;
+  std::string name;
+};
+OwnFileMove OwnFileMovedByPass(const Pass& pass, const std::string& path);

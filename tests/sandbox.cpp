@@ -1,15 +1,10 @@
 #include "sandbox.h"
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
-
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -110,6 +105,31 @@ SandboxWinePrefix::~SandboxWinePrefix() {
   }
 }
 #endif
+
+DrivePath::DrivePath(const fs::path& folder) {
+#ifdef _WIN32
+  char full[MAX_PATH];
+  GetFullPathNameA(folder.string().c_str(), MAX_PATH, full, nullptr);
+  name_ = full;
+#else
+  prefix_ = folder.string() + "-prefix";
+  fs::create_directories(prefix_ / "dosdevices");
+  fs::create_directory_symlink(folder.parent_path(), prefix_ / "dosdevices" / "q:");
+  const char* before = std::getenv("WINEPREFIX");
+  hadPrefix_ = before != nullptr;
+  if (hadPrefix_) before_ = before;
+  setenv("WINEPREFIX", prefix_.c_str(), 1);
+  name_ = "Q:\\" + folder.filename().string();
+#endif
+}
+
+DrivePath::~DrivePath() {
+#ifndef _WIN32
+  hadPrefix_ ? setenv("WINEPREFIX", before_.c_str(), 1) : unsetenv("WINEPREFIX");
+  std::error_code ignored;
+  fs::remove_all(prefix_, ignored);
+#endif
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

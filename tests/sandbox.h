@@ -52,6 +52,25 @@ class SandboxWinePrefix {
 };
 #endif
 
+// The name of `folder` through a drive, as a configuration written by hand may name it: under Wine
+// its full name; natively its name on drive Q: of a Wine prefix of its own, made beside `folder` and
+// set as WINEPREFIX for as long as this lives, whose q: leads to the folder that holds `folder`.
+class DrivePath {
+ public:
+  explicit DrivePath(const std::filesystem::path& folder);
+  ~DrivePath();
+  DrivePath(const DrivePath&) = delete;
+  DrivePath& operator=(const DrivePath&) = delete;
+
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::filesystem::path prefix_;
+  std::string before_;
+  bool hadPrefix_ = false;
+};
+
 // The configurations of the reader's corpus in `folder` (its NAME.ini files), sorted by name.
 std::vector<std::filesystem::path> CorpusConfigurations(const std::filesystem::path& folder);
 

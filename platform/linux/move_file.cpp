@@ -6,7 +6,10 @@
 // would take the new letter case; under Wine the name is found in any letter case either way).
 // The kernel's atomic no-replace rename does the work, so that no other program can slip a file
 // under the new name between the look and the rename. Where the file system refuses the no-replace
-// flag the rename fails too, rather than fall back to one that could replace.
+// flag the rename fails too, rather than fall back to one that could replace. The current folder
+// is not renamed: Wine, as Windows, holds it open for the process that runs in it (a folder above it
+// may be renamed, as under Wine).
+#include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -25,6 +28,11 @@ extern "C" BOOL MoveFileA(const char* existingName, const char* newName) {
   struct stat source;
   struct stat target;
   if (lstat(from, &source) != 0) return 0;
+  struct stat current;
+  if (stat(".", &current) == 0 && source.st_dev == current.st_dev && source.st_ino == current.st_ino) {
+    errno = EBUSY;
+    return 0;
+  }
   if (lstat(to, &target) == 0) return source.st_dev == target.st_dev && source.st_ino == target.st_ino;
   return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
 }

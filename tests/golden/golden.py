@@ -49,6 +49,12 @@ def saved_in_notepad(folder):
     for name in ["terrace.bgl", "terrace.bgl2"]:
         (scenery / name).write_text("a terrace\n")
 
+def modules_listed(folder):
+    config = folder / "modules" / "Korvanel.ini"
+    text = config.read_bytes().replace(b"DynamicScenery2=Addon", b"DynamicScenery3=Addon", 1)
+    text = text.replace(b"DynamicScenery1=Addon", b"DynamicScenery2=Addon", 1)
+    config.write_bytes(text.replace(b"[PathSwap2]\r\n", b"[PathSwap2]\r\nDynamicScenery1=Modules\r\n", 1))
+
 
 OUTPUTS = {
     "check.txt": (None, ["check"]),
@@ -57,6 +63,7 @@ OUTPUTS = {
     "run-stop.txt": (None, ["run", "stop"]),
     "check-cut-off.txt": (cut_off_start, ["check"]),
     "check-notepad.txt": (saved_in_notepad, ["check"]),
+    "check-unsafe.txt": (modules_listed, ["check"]),
     "help.txt": (None, ["--help"]),
     "help-check.txt": (None, ["check", "--help"]),
     "help-plan.txt": (None, ["plan", "--help"]),

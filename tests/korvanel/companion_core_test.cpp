@@ -127,7 +127,8 @@ TEST(Advice, ComesFromTheTableOfTheFaceInUse) {
     return std::string();
   };
   EXPECT_NE(nothingListed().find("To add one, run korvanel add start PATH (or stop), or write"), std::string::npos);
-  const AdvicePhrases window{"use Add file...", "", "", "", "", [](const Pass&) { return std::string("Free one."); }};
+  const AdvicePhrases window{"use Add file...", "", "", "", "", [](const Pass&) { return std::string("Free one."); },
+                             [](const Pass&, unsigned) { return std::string("Press Remove."); }};
   UseAdvice(window);
   EXPECT_NE(nothingListed().find("To add one, use Add file..., or write"), std::string::npos) << nothingListed();
   sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=a\nDynamicScenery2=b\nDynamicScenery3=c\nDynamicScenery4=d\n"

@@ -34,7 +34,16 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const char kConfig[] = "modules/Korvanel.ini";
-const char kTemporary[] = "modules/Korvanel.ini.new";
+
+// The files in the modules folder that an edit writes before it replaces the configuration.
+std::vector<std::string> EditFiles(const fs::path& root) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root / "modules")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Korvanel.ini.korvanel-edit-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
 
 ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(ProgramBeside("korvanel"), arguments); }
 
@@ -281,8 +290,6 @@ TEST(Edit, RefusalsChangeNothing) {
       {"a line end", {"set", "stop", "1", "a\nb"}, 1, "a line end or a NUL"},
       {"a carriage return", {"set", "stop", "1", "a\rb"}, 1, "a line end or a NUL"},
       {"all five set", {"add", "start", "x"}, 1, "All five positions of [PathSwap2] are set"},
-      {"the simulator's folder", {"set", "stop", "1", ".\\"}, 1, "is the simulator's folder itself"},
-      {"a folder that holds it", {"set", "stop", "1", ".."}, 1, "or a folder that holds it"},
       {"position 0", {"set", "start", "0", "x"}, 2, "not in range"},
       {"position 6", {"remove", "stop", "6"}, 2, "not in range"},
       {"no position", {"remove", "stop"}, 2, "required"},
@@ -303,7 +310,7 @@ TEST(Edit, RefusalsChangeNothing) {
     EXPECT_EQ(result.status, test.status) << result.out;
     EXPECT_NE(result.err.find(test.words), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(sandbox.root() / kConfig), full);
-    EXPECT_FALSE(fs::exists(sandbox.root() / kTemporary));
+    EXPECT_TRUE(EditFiles(sandbox.root()).empty());
     std::error_code ignored;
     fs::permissions(sandbox.root() / kConfig, fs::perms::owner_write, fs::perm_options::add, ignored);
 #ifdef _WIN32
@@ -406,7 +413,8 @@ TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
   sandbox.WriteConfig("[PathSwap2]\n");
   std::string problem;
   const bool replaced = ReplaceFileSafely(
-      "modules\\Korvanel.ini", "modules\\Korvanel.ini.new", "[PathSwap2]\nDynamicScenery1=a\n",
+      "modules\\Korvanel.ini", [](unsigned) { return std::string("modules\\Korvanel.ini.korvanel-edit-0.tmp"); },
+      "[PathSwap2]\nDynamicScenery1=a\n",
       [&] {
         sandbox.WriteConfig("[PathSwap3]\n");  // the other program
         return false;
@@ -415,7 +423,21 @@ TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
   EXPECT_FALSE(replaced);
   EXPECT_NE(problem.find("another program changed it"), std::string::npos) << problem;
   EXPECT_EQ(ReadFile(sandbox.root() / kConfig), "[PathSwap3]\n");
-  EXPECT_FALSE(fs::exists(sandbox.root() / kTemporary));
+  EXPECT_TRUE(EditFiles(sandbox.root()).empty());
+}
+
+// A file that the user keeps beside the configuration, under a name like the edit's own, stays as
+// it is through an edit, and `check` does not take it for a leftover of one.
+TEST(Edit, LeavesTheUsersFilesBesideTheConfigurationAlone) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n");
+  const std::vector<std::string> theirs = {"Korvanel.ini.new", "Korvanel.ini.korvanel-edit-notes.tmp",
+                                           "Korvanel.ini.korvanel-edit-0000000g.tmp"};
+  for (const std::string& name : theirs) sandbox.Write("modules/" + name, "mine: " + name);
+  ASSERT_EQ(RunTool({"set", "start", "1", "b.bgl"}).status, 0);
+  for (const std::string& name : theirs) EXPECT_EQ(ReadFile(sandbox.root() / "modules" / name), "mine: " + name);
+  const ProgramResult check = RunTool({"check", "--json"});
+  EXPECT_EQ(check.out.find("edit-leftover"), std::string::npos) << check.out;
 }
 
 // Sets CUT_EDIT_AFTER, which tells cut_edit after which of its safe replace's system calls to die;
@@ -429,7 +451,8 @@ void SetCut(const std::string& calls) {
 }
 
 // An edit killed after each system call of its write leaves the old file or the new one whole,
-// never neither; the temporary file it may leave is named by `check` and cleared by the next edit.
+// never neither; the file it may leave is named by `check`, and the next edit neither trips over it
+// nor removes it.
 TEST(Edit, ACutWriteLosesNothing) {
   const std::string before = "; mine\r\n[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n[PathSwap3]\r\n";
   std::string after;
@@ -454,11 +477,20 @@ TEST(Edit, ACutWriteLosesNothing) {
     EXPECT_TRUE(ranToTheEnd || DiedAtACut(result)) << result.status << result.err;
     const std::string left = ReadFile(sandbox.root() / kConfig);
     EXPECT_TRUE(left == before || left == after) << left;
-    if (fs::exists(sandbox.root() / kTemporary)) {
-      const ProgramResult check = RunTool({"check", "--json"});
-      EXPECT_NE(check.out.find("edit-leftover"), std::string::npos) << check.out;
+    const std::vector<std::string> made = EditFiles(sandbox.root());
+    ASSERT_LE(made.size(), 1u);
+    if (!made.empty()) {
+      const json check = json::parse(RunTool({"check", "--json"}).out);
+      bool named = false;
+      for (const json& finding : check["findings"]) {
+        named = named || (finding["code"] == "edit-leftover" && finding["level"] == "note" &&
+                          finding["message"].get<std::string>().find("modules\\" + made[0]) != std::string::npos);
+      }
+      EXPECT_TRUE(named) << check.dump();
+      const std::string leftover = ReadFile(sandbox.root() / "modules" / made[0]);
       ASSERT_EQ(RunTool({"set", "stop", "1", "c.bgl"}).status, 0);
-      EXPECT_FALSE(fs::exists(sandbox.root() / kTemporary));
+      EXPECT_EQ(ReadFile(sandbox.root() / "modules" / made[0]), leftover);
+      EXPECT_EQ(EditFiles(sandbox.root()), made);
     }
   }
   // Create, write, flush, close, replace and flush the folder, at the least.

@@ -759,8 +759,7 @@ TEST_F(ManagerWindow, AddFolderStoresTheChosenFolder) {
   Press(main_, IDC_ADD_FOLDER);
   ChooseFolder(sandbox_.root().string());
   const std::string refusal = Answer(IDOK);
-  EXPECT_NE(refusal.find("is the simulator's folder itself, which the module must not rename"), std::string::npos)
-      << refusal;
+  EXPECT_NE(refusal.find("is the simulator's folder itself, which each stop would rename"), std::string::npos) << refusal;
   EXPECT_EQ(Config(), config);
 
   Press(main_, IDC_ADD_FOLDER);
@@ -770,6 +769,50 @@ TEST_F(ManagerWindow, AddFolderStoresTheChosenFolder) {
   EXPECT_EQ(Settled([&] { return Config(); }, added), added);
   const std::string shown = "Addon Scenery\\Traffic";
   EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 2, 1); }, shown), shown);
+}
+
+// The modules folder, picked with Add folder..., is refused in a message box that says what a start
+// would do to the simulator, and the configuration stays as it was. One written into the file by
+// hand is named among the findings with the window's own way to take it out, which then takes it out.
+TEST_F(ManagerWindow, RefusesTheModulesFolderAndTellsHowToTakeItOut) {
+  const std::string config = Config();
+  Click(IDC_START_LIST, 0);
+  Press(main_, IDC_ADD_FOLDER);
+  ChooseFolder((sandbox_.root() / "modules").string());
+  std::string refusal;
+  HWND box = WaitForMessageBox(refusal);
+  ASSERT_NE(box, nullptr);
+  Screenshot("refused modules folder", box);
+  Press(box, IDOK);
+  WaitUntilClosed(box);
+  EXPECT_NE(refusal.find("The path \"modules\" is the modules folder, which each start would rename: the simulator "
+                         "then loads none of its modules"),
+            std::string::npos)
+      << refusal;
+  EXPECT_NE(refusal.find("List a scenery file or folder instead"), std::string::npos) << refusal;
+  EXPECT_EQ(Config(), config);
+
+  sandbox_.WriteConfig("[PathSwap2]\r\nDynamicScenery1=Modules\r\n[PathSwap3]\r\n");
+  Press(main_, IDC_REFRESH);
+  const auto findings = [&] { return TextOf(GetDlgItem(main_, IDC_FINDINGS)); };
+  const std::string advice = "Take the entry out: select position 1 in \"At each start\" and use \"Remove\".";
+  Settled([&] { return findings().find(advice) != std::string::npos; }, true);
+  EXPECT_NE(findings().find("The next start renames the modules folder (\"Modules\") to \"Modules2\""),
+            std::string::npos)
+      << findings();
+  EXPECT_NE(findings().find(advice), std::string::npos) << findings();
+  EXPECT_EQ(findings().find("korvanel"), std::string::npos) << findings();
+  const std::vector<std::string> row{"1", "Modules"};
+  EXPECT_EQ(Settled([&] { return std::vector<std::string>{Cell(IDC_START_LIST, 0, 0), Cell(IDC_START_LIST, 0, 1)}; },
+                    row),
+            row);
+  EXPECT_EQ(Cell(IDC_START_LIST, 0, 3), "unsafe");
+  Screenshot("unsafe entry", main_);
+  Click(IDC_START_LIST, 0);
+  Press(main_, IDC_REMOVE);
+  Answer(IDYES);
+  const std::string removed = "[PathSwap2]\r\n[PathSwap3]\r\n";
+  EXPECT_EQ(Settled([&] { return Config(); }, removed), removed);
 }
 
 // Change... and Remove act on the selected position, and say so where none is selected; both ask

@@ -9,6 +9,11 @@ std::string ConsoleReplaceOrFree(const Pass& pass) {
   return "Replace one with `korvanel set " + word + " N PATH`, or free one with `korvanel remove " + word + " N`.";
 }
 
+std::string ConsoleRemoveEntry(const Pass& pass, unsigned position) {
+  return "Take the entry out with `korvanel remove " + std::string(WordsOf(pass).word) + " " + std::to_string(position) +
+         "`.";
+}
+
 const AdvicePhrases* inUse = &kConsoleAdvice;
 
 }  // namespace
@@ -20,6 +25,7 @@ const AdvicePhrases kConsoleAdvice = {
     "give the simulator's folder with --folder",
     "Run the command again to edit what it holds now.",
     ConsoleReplaceOrFree,
+    ConsoleRemoveEntry,
 };
 
 const AdvicePhrases& Advice() { return *inUse; }

@@ -15,6 +15,7 @@ struct AdvicePhrases {
   const char* otherFolder;   // how to name another simulator's folder: "give the simulator's folder with --folder"
   const char* editAgain;     // after an edit refused as changed meanwhile, a sentence
   std::string (*replaceOrFree)(const Pass& pass);  // when every position of `pass` is set, a sentence
+  std::string (*removeEntry)(const Pass& pass, unsigned position);  // how to take a position out, a sentence
 };
 
 // The console's phrases.

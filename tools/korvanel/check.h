@@ -20,7 +20,9 @@ struct CodeText {
 };
 
 // What `check` says of one position. kCount is no verdict: it counts them.
-enum class Verdict { kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete, kCount };
+enum class Verdict {
+  kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete, kUnsafe, kNotRead, kCount,
+};
 const CodeText& TextOf(Verdict verdict);
 
 // What a finding is about. kCount is no code: it counts them.
@@ -28,7 +30,7 @@ enum class FindingCode {
   kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete,
   kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
   kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kLetterChanged, kUtf8WithoutBom, kCommentInValue,
-  kLinuxPath, kCount,
+  kLinuxPath, kUnsafePath, kCount,
 };
 const CodeText& TextOf(FindingCode code);
 

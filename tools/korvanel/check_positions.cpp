@@ -4,11 +4,13 @@
 
 #include "advice.h"
 #include "check_groups.h"
+#include "check_unsafe.h"
 #include "check_words.h"
 #include "configuration_files.h"
 #include "name_identity.h"
 #include "name_problem.h"
 #include "pass_words.h"
+#include "simulator_folder.h"
 #include "system.h"
 #include "variant_list.h"
 #include "words.h"
@@ -122,6 +124,7 @@ void ConfigMissing(CheckReport& report) {
 void JudgePosition(CheckReport& report, const SectionReport& section, PositionReport& position) {
   const Pass& pass = *section.pass;
   const Place place{&pass, position.position};
+  if (JudgeOwnFiles(report, section, position)) return;
   if (position.keyState != KeyState::kSet) {
     position.verdict = position.keyState == KeyState::kMissing ? Verdict::kNotSet : Verdict::kEmpty;
     return;
@@ -248,12 +251,19 @@ void NothingListedNote(CheckReport& report) {
 }
 
 void EditLeftover(CheckReport& report) {
-  // An edit writes the new configuration under a temporary name first; one cut off before it put
-  // that file in place leaves it there, while the configuration itself stays whole.
-  if (!LookUpName(kEditTemporaryName).exists) return;
+  // An edit writes the new configuration under a name of its own first; one cut off before it put
+  // that file in place leaves it there, while the configuration itself stays whole. Only names
+  // that an edit makes are such leftovers: a file that the user put beside the configuration is not.
+  std::vector<std::string> left;
+  for (const std::string& name : NamesInFolder(kModulesFolderName)) {
+    if (IsEditTemporaryName(name)) left.push_back(Quoted(std::string(kModulesFolderName) + "\\" + name));
+  }
+  if (left.empty()) return;
+  const bool one = left.size() == 1;
   report.findings.push_back(
       {Level::kNote, FindingCode::kEditLeftover, {}, 0,
-       Quoted(kEditTemporaryName) + " was left by an edit (" + Advice().edits + ") that was cut off. The module "
-           "never reads it: it reads " + Quoted(kConfigFileName) + ", which holds the configuration from before or "
-           "after that edit, whole. The next edit removes it; or delete it."});
+       Listed(left) + (one ? " was" : " were") + " left by an edit (" + Advice().edits + ") that was cut off. The "
+           "module never reads " + (one ? "it" : "them") + ": it reads " + Quoted(kConfigFileName) + ", which holds "
+           "the configuration from before or after that edit, whole. No edit removes " + (one ? "such a file" :
+           "such files") + ", which it cannot tell for sure from one of yours: delete " + (one ? "it." : "them.")});
 }

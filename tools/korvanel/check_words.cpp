@@ -18,6 +18,8 @@ const CodeText kVerdictTexts[] = {
     {"no-files", "no files"},
     {"one-file", "one file"},
     {"incomplete", "incomplete"},
+    {"unsafe", "unsafe"},
+    {"not-read", "not read"},
 };
 static_assert(std::size(kVerdictTexts) == static_cast<size_t>(Verdict::kCount), "a verdict without its text");
 
@@ -56,6 +58,7 @@ const CodeText& TextOf(FindingCode code) {
       {"utf8-without-bom", "a UTF-8 file without its byte-order mark, which the module reads as ANSI text"},
       {"comment-in-value", "a comment after a value, which the module reads as part of the path"},
       {"linux-path", "a path that begins with \"/\": a Linux path under Wine, not on Windows"},
+      {"unsafe-path", "a path whose renames would move the simulator's own files"},
   };
   static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
   return kFindingTexts[static_cast<size_t>(code)];

@@ -1,17 +1,19 @@
 #include "edit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "advice.h"
 #include "configuration_files.h"
-#include "name_identity.h"
 #include "pass_words.h"
 #include "profile_lines.h"
 #include "simulator_folder.h"
 #include "system.h"
+#include "unsafe_path.h"
 #include "variant_list.h"
 #include "words.h"
 
@@ -202,15 +204,10 @@ EditResult EditConfiguration(const EditRequest& request) {
     keyLine = KeyLine(PositionKey(kFirstPosition), path);
     if (keyLine.empty()) return Refused("The path " + Quoted(path) + " cannot be written so that the reader gives it "
                                         "back as it is. Give it without its quotes or blanks.");
-    // The simulator's folder, or a folder that holds it, would have the module rename the folder
-    // the simulator runs in (a folder picked in a hurry is the one the dialog opened on).
-    const std::string simulator = NameIdentity(".");
-    const std::string named = NameIdentity(path);
-    if (named == simulator || IsInside(simulator, named)) {
-      return Refused("The path " + Quoted(path) + " is the simulator's folder itself" +
-                     (named == simulator ? "" : " or a folder that holds it") +
-                     ", which the module must not rename. Give a file or folder inside the simulator's folder.");
-    }
+    // A path whose renames move the simulator's folder, its modules folder, the configuration or
+    // the module (a folder picked in a hurry is the one the dialog opened on) is never written.
+    const std::string unsafe = UnsafePathRefusal(pass, path);
+    if (!unsafe.empty()) return Refused(unsafe);
   }
 
   if (!HoldsModulesFolder()) {
@@ -344,10 +341,6 @@ EditResult EditConfiguration(const EditRequest& request) {
     result.message = "Nothing was written (--dry-run).";
     return result;
   }
-  if (!RemoveFileIfThere(kEditTemporaryName, problem)) {
-    return Refused(std::string(kEditTemporaryName) + ", left by an edit that was cut off, cannot be removed (" +
-                   problem + "). Delete it, then edit again.", position);
-  }
   if (out != bytes || created) {
     // The file is replaced only where it still holds what was read, under the same identity.
     bool changedMeanwhile = false;
@@ -363,7 +356,10 @@ EditResult EditConfiguration(const EditRequest& request) {
       }
       return !changedMeanwhile;
     };
-    if (!ReplaceFileSafely(kConfigFileName, kEditTemporaryName, out, unchanged, problem)) {
+    // The edit's own file: a number of its own, and the next ones where a file stands there.
+    const std::uint32_t number = std::random_device()();
+    const auto temporary = [&](unsigned attempt) { return EditTemporaryName(number + attempt); };
+    if (!ReplaceFileSafely(kConfigFileName, temporary, out, unchanged, problem)) {
       return Refused(std::string(kConfigFileName) + " was not changed: " + problem + ". " +
                      (changedMeanwhile
                           ? Advice().editAgain

@@ -34,10 +34,10 @@ Wine prefix nearest above it, as Z:\...); any other path as it is given.
 Refused, with the file left as it was: an empty path, one longer than )" +
          std::to_string(kLongestPath) + R"( bytes (the module would
 pass it over), one with a line end or a NUL, or with a character the system's code page cannot hold,
-the simulator's folder itself or a folder that holds it; a relative path that names files both from
-the folder typed in and from the simulator's folder; a path outside the simulator's folder that no
-drive leads to; `add` when all )" + CountWord(kPositionCount) +
-         R"( positions are set; `remove` of a position that has no line; a
+one whose renames would move the simulator's folder (or a folder that holds it), the modules folder,
+Korvanel.ini or Korvanel.dll; a relative path that names files both from the folder typed in and
+from the simulator's folder; a path outside the simulator's folder that no drive leads to; `add` when
+all )" + CountWord(kPositionCount) + R"( positions are set; `remove` of a position that has no line; a
 read-only file, or one that another program changed while the edit was made.
 
 Exit status: 0 when the file was changed (or would be, with --dry-run), 1 when the edit was refused
@@ -92,10 +92,14 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std
     const std::string given = request.path;
     if (!remove_->parsed()) request.path = stored;
     result = EditConfiguration(request);
+    // A path taken otherwise than typed is named both ways, in a change and in a refusal alike.
     if (result.status == EditResult::Status::kChanged && request.path != given) {
       const std::string written = Quoted(given) + " is written as " + Quoted(request.path) +
                                   ", which names that file for the module on Windows and under Wine alike.";
       result.message = result.message.empty() ? written : written + " " + result.message;
+    } else if (request.path != given) {
+      result.message = "The path " + Quoted(given) + " was taken as " + Quoted(request.path) +
+                       ", as the module would name it. " + result.message;
     }
   }
   const bool changed = result.status == EditResult::Status::kChanged;

@@ -49,7 +49,7 @@ const char* RoleName(Role role) {
   return kNames[role];
 }
 
-std::vector<std::string> NamesThatMatter(const PathsRead& paths) {
+std::vector<std::string> NamesThatMatter(const PathsRead& paths, const std::vector<std::string>& alsoRead) {
   std::vector<std::vector<std::string>> groups;
   for (const Pass* pass : kPasses) {
     for (const PositionNames& position : ReadPositions(*pass, paths)) {
@@ -57,6 +57,11 @@ std::vector<std::string> NamesThatMatter(const PathsRead& paths) {
       groups.emplace_back();
       for (const char* name : position.names.names) groups.back().push_back(name);
     }
+  }
+  for (const std::string& path : alsoRead) {
+    if (path.size() > kLongestPath) continue;
+    groups.emplace_back();
+    for (unsigned role = kActive; role < kRoleCount; ++role) groups.back().push_back(VariantNameOf(path, static_cast<Role>(role)));
   }
   std::vector<std::string> names;
   std::set<std::string> seen;
@@ -66,6 +71,9 @@ std::vector<std::string> NamesThatMatter(const PathsRead& paths) {
   for (const auto& group : groups) {
     for (const std::string& name : group) add(name);
   }
+  // The configuration, so that a plan knows which file stands under its name after a group moved
+  // it, or the folder it is in, and the module reads its next position from that file.
+  add(kConfigFileName);
   // A name inside a folder that a group renames comes, after the rename, from inside another name
   // of that group: those names matter too, as deep as folders of groups nest, which is at most as
   // deep as there are groups. The simulator's folder itself, and the folders above it, are never

@@ -39,9 +39,11 @@ const char* RoleName(Role role);
 // itself or one of the names derived from it.
 bool GroupStandsOnDisk(const Pass& pass, const std::string& path);
 
-// Every name whose file a pass of either section may move: the names of every group, and the names
-// inside folders that groups rename.
-std::vector<std::string> NamesThatMatter(const PathsRead& paths);
+// Every name whose file a pass of either section may move: the names of every group, those of the
+// groups of `alsoRead` (paths that a pass reads from another file than the configuration as it
+// stands, once an earlier position moved it), the configuration itself, and the names inside
+// folders that groups rename.
+std::vector<std::string> NamesThatMatter(const PathsRead& paths, const std::vector<std::string>& alsoRead = {});
 
 // Those of `names` that exist on disk now, each labelled with itself, so that after a pass the
 // label tells under which name a file stood before it.

@@ -1,10 +1,12 @@
 #include "pass_report.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
 #include "platform_api.h"
 #include "system.h"
+#include "variant_list.h"
 
 namespace {
 
@@ -35,9 +37,44 @@ struct Recorder {
 // Renames in the model, as a plan.
 struct ModelRenames : Recorder {
   void Rename(const RenameStep& step, const char* from, const char* to) {
-    if (covered) report.renames.push_back({position, step, from, to, report.after.Rename(from, to), ""});
+    if (!covered) return;
+    const RenameOutcome outcome = report.after.Rename(from, to);
+    report.renames.push_back({position, step, from, to, outcome,
+                              outcome == RenameOutcome::kRefused ? "the simulator runs in that folder" : ""});
   }
 };
+
+// Reads a position of a plan as the module reads it at that moment of the pass, afresh from the
+// file under kConfigFileName: the configuration itself (as `paths` read it) while it stands there;
+// where the renames so far put another file there, that file, read under the name it stood under
+// before the pass (which the plan leaves as it was); where they left none, the default.
+struct ReadAfterRenames {
+  const NameModel& model;
+  const PathsRead& paths;
+
+  void operator()(const char* section, unsigned position, char* buffer) const {
+    const std::string* file = model.Find(kConfigFileName);
+    if (file != nullptr && SameName(*file, kConfigFileName)) return paths(section, position, buffer);
+    if (file == nullptr) {
+      buffer[std::string(kDefaultPath).copy(buffer, kPathBufferSize - 1)] = '\0';
+      return;
+    }
+    // A name without a folder would send the profile reader to the Windows folder.
+    const std::string name = file->find_first_of("\\/") == std::string::npos ? ".\\" + *file : *file;
+    GetPrivateProfileStringA(section, PositionKey(position), kDefaultPath, buffer, kPathBufferSize, name.c_str());
+  }
+};
+
+// The paths that `report` read from another file than the configuration as `paths` read it.
+std::vector<std::string> ReadElsewhere(const PassReport& report, const PathsRead& paths) {
+  std::vector<std::string> read;
+  for (const ModelledPosition& position : report.positions) {
+    char path[kPathBufferSize];
+    paths(report.pass->section, position.position, path);
+    if (position.path != path) read.push_back(position.path);
+  }
+  return read;
+}
 
 // Renames on disk with the platform's call, as the module's passes do, and notes each result.
 struct DiskRenames : Recorder {
@@ -56,6 +93,7 @@ struct DiskRenames : Recorder {
 }  // namespace
 
 int PassReport::Status() const {
+  if (!ran) return 0;
   for (const ModelledRename& rename : renames) {
     if (rename.outcome == RenameOutcome::kRefused) return 1;
   }
@@ -64,6 +102,7 @@ int PassReport::Status() const {
 
 std::vector<UnfinishedGroup> PassReport::Unfinished() const {
   std::vector<UnfinishedGroup> groups;
+  if (!ran) return groups;
   for (const ModelledPosition& position : positions) {
     UnfinishedGroup group{position.position, position.path, "", {}};
     for (const ModelledRename& rename : renames) {
@@ -81,14 +120,28 @@ std::vector<UnfinishedGroup> PassReport::Unfinished() const {
 }
 
 PassReport PlanPass(const Pass& pass, const PathsRead& paths, unsigned only) {
-  PassReport report{&pass, false, only, {}, {}, LoadNamesFromDisk(NamesThatMatter(paths))};
-  ModelRenames model{{report}};
-  RunSequence(pass, model, paths);
-  return report;
+  // A position read from another file than the configuration names files that the model must know
+  // too: the plan is made again with their names until it reads no path it did not know. Each round
+  // knows more paths, all of them values of the files on disk or the default, so the rounds end.
+  std::vector<std::string> known;
+  for (;;) {
+    PassReport report{&pass, false, only, {}, {}, LoadNamesFromDisk(NamesThatMatter(paths, known))};
+    ModelRenames model{{report}};
+    RunSequence(pass, model, ReadAfterRenames{report.after, paths});
+    bool more = false;
+    for (const std::string& path : ReadElsewhere(report, paths)) {
+      if (std::find(known.begin(), known.end(), path) != known.end()) continue;
+      known.push_back(path);
+      more = true;
+    }
+    if (!more) return report;
+  }
 }
 
 PassReport RunPass(const Pass& pass, const PathsRead& paths, unsigned only) {
-  const std::vector<std::string> names = NamesThatMatter(paths);
+  // The module reads each position afresh from the file, and so does the run; the names of what it
+  // will read from another file, once a position moved the configuration, are foretold by the plan.
+  std::vector<std::string> names = NamesThatMatter(paths, ReadElsewhere(PlanPass(pass, paths, only), paths));
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> before;  // file -> its name before
   for (const std::string& name : names) {
     const NameFacts facts = LookUpName(name);
@@ -96,7 +149,13 @@ PassReport RunPass(const Pass& pass, const PathsRead& paths, unsigned only) {
   }
   PassReport report{&pass, true, only, {}, {}, {}};
   DiskRenames disk{{report}};
-  RunSequence(pass, disk, paths);
+  RunSequence(pass, disk);
+  for (const std::string& name : NamesThatMatter(paths, ReadElsewhere(report, paths))) {
+    if (std::find_if(names.begin(), names.end(), [&](const std::string& known) { return SameName(known, name); }) ==
+        names.end()) {
+      names.push_back(name);
+    }
+  }
   // What each name holds now is read from the disk, which the model may not foresee (another
   // program, a rename the system refused): a file is known by its number, whatever its name; one
   // that was not there before is labelled with its own name.

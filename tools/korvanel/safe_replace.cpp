@@ -3,16 +3,26 @@
 #include "replace_calls.h"
 #include "system.h"
 
-bool ReplaceFileSafely(const std::string& name, const std::string& temporary, const std::string& bytes,
-                       const std::function<bool()>& unchanged, std::string& problem) {
+bool ReplaceFileSafely(const std::string& name, const std::function<std::string(unsigned)>& temporary,
+                       const std::string& bytes, const std::function<bool()>& unchanged, std::string& problem) {
   std::string target;
-  std::string temp;
-  if (!NameOnThisSystem(name, target) || !NameOnThisSystem(temporary, temp)) {
+  if (!NameOnThisSystem(name, target)) {
     problem = "the name stands for no file on this system";
     return false;
   }
+  // The first of the names under which the file can be made: where making it fails and something
+  // stands under the name, the next is tried; any other failure ends the write.
+  std::string temp;
   TemporaryFile file = 0;
-  if (!CreateTemporaryFile(temp.c_str(), target.c_str(), &file, &problem)) return false;
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::string candidate = temporary(attempt);
+    if (!NameOnThisSystem(candidate, temp)) {
+      problem = "the name stands for no file on this system";
+      return false;
+    }
+    if (CreateTemporaryFile(temp.c_str(), target.c_str(), &file, &problem)) break;
+    if (attempt + 1 == kTemporaryNamesTried || !LookUpName(candidate).exists) return false;
+  }
   // A write that goes no further takes its temporary file away again.
   const auto fail = [&](bool open) {
     if (open) CloseTemporary(file, nullptr);

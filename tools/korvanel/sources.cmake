@@ -13,6 +13,7 @@ set(KORVANEL_COMPANION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/check_lines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/check_positions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/check_reading.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/check_unsafe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/check_words.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/groups.cpp
@@ -23,6 +24,7 @@ set(KORVANEL_COMPANION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/render.cpp
     ${CMAKE_CURRENT_LIST_DIR}/safe_replace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simulator_folder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/unsafe_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/words.cpp)
 if(WIN32)
   list(APPEND KORVANEL_COMPANION_SOURCES

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,11 +148,17 @@ bool IsReadOnlyFile(const std::string& name) {
   return UnixName(name, path) && stat(path, &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool RemoveFileIfThere(const std::string& name, std::string& problem) {
+std::vector<std::string> NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
   char path[kUnixPathSize];
-  if (!UnixName(name, path) || unlink(path) == 0 || errno == ENOENT) return true;
-  problem = std::strerror(errno);
-  return false;
+  DIR* listing = UnixName(folder, path) ? opendir(path) : nullptr;
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  return names;
 }
 
 std::u16string SystemTextToUtf16(const std::string& text) {

@@ -73,6 +73,10 @@ int ListId(const Pass& pass) { return ControlsOf(pass).list; }
 std::string WindowReplaceOrFree(const Pass&) {
   return "Select one in its list and use \"Change...\" to replace it, or \"Remove\" to free it.";
 }
+std::string WindowRemoveEntry(const Pass& pass, unsigned position) {
+  return "Take the entry out: select position " + std::to_string(position) + " in \"At each " +
+         WordsOf(pass).word + "\" and use \"Remove\".";
+}
 const AdvicePhrases kWindowAdvice = {
     "use \"Add file...\" or \"Add folder...\"",
     "\"Add file...\", \"Add folder...\", \"Change...\" or \"Remove\"",
@@ -80,6 +84,7 @@ const AdvicePhrases kWindowAdvice = {
     "choose \"Open simulator folder...\" to pick the simulator's folder",
     "The lists now show what it holds: select the position and make the change again.",
     WindowReplaceOrFree,
+    WindowRemoveEntry,
 };
 
 // "At each start" or "At each stop", the lists' own names.
