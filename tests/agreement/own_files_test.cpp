@@ -174,4 +174,20 @@ TEST(OwnFiles, PlanRunAndTheModuleMoveTheSame) {
   }
 }
 
+// A run in which the system refuses to rename the simulator's folder names that group among those
+// that did not finish, but offers no --position: no run finishes it; the entry is to be taken out.
+TEST(OwnFiles, ARunRefusedTheSimulatorsFolderSaysToTakeTheEntryOut) {
+  Sandbox sandbox;
+  fs::create_directories(sandbox.root() / kSimulator / "modules");
+  sandbox.Write(std::string(kSimulator) + "/modules/Korvanel.ini", "[PathSwap2]\r\nDynamicScenery1=..\\sim\r\n");
+  fs::current_path(sandbox.root() / kSimulator);
+  const ProgramResult run = RunProgram(ProgramBeside("korvanel"), {"run", "start"});
+  fs::current_path(sandbox.root());
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("no run finishes this group"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("korvanel remove start 1"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("--position"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(sandbox.root() / kSimulator / "modules" / "Korvanel.ini"));
+}
+
 }  // namespace

@@ -2,6 +2,11 @@
 // warns of each (unsafe-path) and says how to take it out, and `add` and `set` refuse each, leaving
 // the file byte for byte as it was. Paths beside them that move none of those files are taken.
 // Run as a user runs the companion: natively, and as korvanel.exe under Wine.
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -121,5 +126,23 @@ TEST(UnsafePaths, CheckWarnsAndTheEditsRefuse) {
     }
   }
 }
+
+#ifdef _WIN32
+// A folder named by its short 8.3 name ("KORVAN~1") is the same folder to the file system: the
+// simulator's folder so spelt is unsafe too.
+TEST(UnsafePaths, AShortNameIsTheSameFolder) {
+  Sandbox sandbox;
+  sandbox.Write(std::string(kSimulator) + "/modules/Korvanel.dll", "the module");
+  char shortName[MAX_PATH];
+  const DWORD length = GetShortPathNameA(sandbox.root().string().c_str(), shortName, sizeof shortName);
+  ASSERT_GT(length, 0u);
+  if (fs::path(shortName).filename() == sandbox.root().filename()) GTEST_SKIP() << "no short names on this disk";
+  fs::current_path(sandbox.root() / kSimulator);
+  const std::string path = std::string(shortName) + "\\" + kSimulator;
+  sandbox.Write(std::string(kSimulator) + "/modules/Korvanel.ini", "[PathSwap2]\r\nDynamicScenery1=" + path + "\r\n");
+  const json report = json::parse(RunProgram(ProgramBeside("korvanel"), {"check", "--json"}).out);
+  EXPECT_EQ(report["sections"][0]["positions"][0]["verdict"], "unsafe") << report.dump(2);
+}
+#endif
 
 }  // namespace

@@ -104,7 +104,8 @@ std::vector<UnfinishedGroup> PassReport::Unfinished() const {
   std::vector<UnfinishedGroup> groups;
   if (!ran) return groups;
   for (const ModelledPosition& position : positions) {
-    UnfinishedGroup group{position.position, position.path, "", {}};
+    UnfinishedGroup group{position.position, position.path, "", {},
+                          OwnFileMovedByPass(*pass, position.path).what != OwnFile::kNone};
     for (const ModelledRename& rename : renames) {
       if (rename.position == position.position && rename.outcome == RenameOutcome::kRefused) {
         group.refused.push_back(rename);

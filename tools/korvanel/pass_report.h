@@ -27,6 +27,9 @@ struct UnfinishedGroup {
   std::string activeFileUnder;  // the name the file that stood under the active name stands under
                                 // now; empty where no file stood there
   std::vector<ModelledRename> refused;
+  // Its names are the simulator's own files (OwnFileMovedByPass, name_model.h), which a pass must
+  // not move: no run finishes it, and the way out is to take the entry out.
+  bool ownFiles = false;
 };
 
 struct PassReport {

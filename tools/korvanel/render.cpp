@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "advice.h"
 #include "groups.h"
 #include "output.h"
 #include "pass_words.h"
@@ -421,13 +422,18 @@ void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, F
                   ? "The file from " + active + " still stands under " + active + ". "
                   : "The file from " + active + " now stands under " + ShortName(group.activeFileUnder, group.path) + ". ";
     }
-    text += "Once nothing holds the file any more (close the program that has it open: an editor, a scenery "
-            "tool), ";
-    text += finish == FinishWith::kButton ? "press Finish this group: it makes this group's renames alone, as the " +
-                                                word + " makes them."
-                                          : "finish this group alone with:";
+    if (group.ownFiles) {
+      text += "These names are the simulator's own files, which must stay where they are, so no run finishes "
+              "this group. " + Advice().removeEntry(*report.pass, group.position);
+    } else {
+      text += "Once nothing holds the file any more (close the program that has it open: an editor, a scenery "
+              "tool), ";
+      text += finish == FinishWith::kButton ? "press Finish this group: it makes this group's renames alone, as the " +
+                                                  word + " makes them."
+                                            : "finish this group alone with:";
+    }
     out << "    " << Wrapped(Printable(text), "    ") << '\n';
-    if (finish == FinishWith::kCommand) {
+    if (finish == FinishWith::kCommand && !group.ownFiles) {
       out << "      korvanel run " << word << " --position " << group.position << '\n';
     }
   }

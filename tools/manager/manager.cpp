@@ -460,7 +460,9 @@ void RunNow(const Pass& pass) {
     Refresh();
     const std::vector<UnfinishedGroup> left = result.Unfinished();
     if (only == 0) {
-      for (const UnfinishedGroup& group : left) unfinished.push_back(group.position);
+      for (const UnfinishedGroup& group : left) {
+        if (!group.ownFiles) unfinished.push_back(group.position);
+      }
     } else if (left.empty()) {
       unfinished.erase(unfinished.begin());
     }
