@@ -1,7 +1,7 @@
 // The installer and the uninstaller worked through their real windows, as a person works them,
 // under Wine on a virtual X display (tests/manager/run-window-test): the folder page read and filled
 // in, its buttons pressed, its messages read and answered. A picture of the screen is kept at each
-// page that tells the user something (in the folder KORVANEL_SCREENSHOTS names, as .bmp files).
+// page that tells the user something (in the folder KORVANEL_SCREENSHOTS names).
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sandbox.h"
+#include "window_test.h"
 
 namespace fs = std::filesystem;
 
@@ -28,23 +29,6 @@ constexpr int kNextButton = IDOK;
 const std::string kSetupTitle = "Korvanel " KORVANEL_VERSION " Setup";
 const std::string kUninstallTitle = "Korvanel " KORVANEL_VERSION " Uninstall";
 constexpr char kSimulatorKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
-
-// Waits up to 30 seconds for `found` to give a window.
-HWND WaitFor(const std::function<HWND()>& found) {
-  for (int i = 0; i < 300; ++i) {
-    if (HWND window = found()) return window;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return nullptr;
-}
-
-std::string TextOf(HWND window) {
-  char text[4096] = "";
-  DWORD_PTR length = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                      &length);
-  return text;
-}
 
 struct TitleSearch {
   const std::string& title;
@@ -117,42 +101,6 @@ void Press(HWND window, int id) {
   PostMessageA(button, BM_CLICK, 0, 0);
 }
 
-// Keeps a picture of the whole screen as NAME.bmp in the folder of this system that
-// KORVANEL_SCREENSHOTS names, if it is set.
-void KeepPicture(const std::string& name) {
-  const char* folder = std::getenv("KORVANEL_SCREENSHOTS");
-  if (folder == nullptr) return;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the page drawn
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-  SelectObject(memory, previous);
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = width;
-  info.biHeight = height;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  const DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
-  std::vector<char> pixels(row * static_cast<DWORD>(height));
-  GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
-            DIB_RGB_COLORS);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4d42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-  fs::create_directories(fs::path("Z:") / folder);
-  std::ofstream out(fs::path("Z:") / folder / (name + ".bmp"), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&info), sizeof info);
-  out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-}
 
 PROCESS_INFORMATION Start(std::string command) {
   STARTUPINFOA startup{};
@@ -202,7 +150,7 @@ class InstallerWindow : public testing::Test {
     EXPECT_NE(message, nullptr) << "no message showed for " << folder;
     if (message == nullptr) return "";
     const std::string text = PageTexts(message);
-    KeepPicture(picture);
+    Screenshot(picture);
     Press(message, IDOK);
     WaitFor([&] { return IsWindow(message) ? nullptr : window; });
     return text;
@@ -221,7 +169,7 @@ TEST_F(InstallerWindow, ProposesTheRecordedFolderRefusesWhatCannotTakeItAndKeeps
   ASSERT_NE(field, nullptr) << "the installer does not open on its folder page";
   EXPECT_EQ(TextOf(field), sandbox_.root().string()) << "the folder proposed is not the one the registry records";
   EXPECT_NE(PageTexts(window).find("Pick the simulator's folder"), std::string::npos) << PageTexts(window);
-  KeepPicture("folder-page");
+  Screenshot("folder-page");
 
   // A folder without Modules: refused, saying what to pick, and the folder page stays.
   const fs::path elsewhere = sandbox_.root() / "Addon Scenery";
@@ -253,7 +201,7 @@ TEST_F(InstallerWindow, ProposesTheRecordedFolderRefusesWhatCannotTakeItAndKeeps
   ASSERT_NE(WaitFor([&] { return Pressable(window, kNextButton, "&Finish") ? window : nullptr; }), nullptr)
       << "the installer did not come to its last page: " << PageTexts(window);
   EXPECT_NE(PageTexts(window).find("Korvanel is installed"), std::string::npos) << PageTexts(window);
-  KeepPicture("finished");
+  Screenshot("finished");
   Press(window, kNextButton);
   ASSERT_EQ(WaitForSingleObject(process_.hProcess, 30000), WAIT_OBJECT_0);
   DWORD code = 1;
@@ -271,7 +219,7 @@ TEST_F(InstallerWindow, ProposesTheRecordedFolderRefusesWhatCannotTakeItAndKeeps
   WaitFor([&] { return PageTexts(uninstall).find(stays) != std::string::npos ? uninstall : nullptr; });
   EXPECT_NE(PageTexts(uninstall).find(stays), std::string::npos)
       << PageTexts(uninstall);
-  KeepPicture("uninstall-page");
+  Screenshot("uninstall-page");
   Press(uninstall, kNextButton);
   ASSERT_NE(WaitFor([&] { return Pressable(uninstall, kNextButton, "&Close") ? uninstall : nullptr; }), nullptr)
       << "the uninstall did not end: " << PageTexts(uninstall);

@@ -24,6 +24,7 @@
 
 #include "run_program.h"
 #include "sandbox.h"
+#include "window_test.h"
 #include "stand_in.h"
 
 namespace fs = std::filesystem;
@@ -34,27 +35,6 @@ namespace {
 #include "resource.h"
 
 using Rows = std::vector<std::vector<std::string>>;
-
-// Waits up to 20 seconds for `found` to give a window.
-HWND WaitFor(const std::function<HWND()>& found) {
-  for (int i = 0; i < 200; ++i) {
-    if (HWND window = found()) return window;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return nullptr;
-}
-
-std::string TextOf(HWND window) {
-  char text[65536] = "";
-  DWORD_PTR length = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                      &length);
-  std::string lines;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c != '\r') lines += *c;
-  }
-  return lines;
-}
 
 std::string ClassOf(HWND window) {
   char name[64] = "";
@@ -283,33 +263,6 @@ class ManagerWindow : public testing::Test {
   }
 
   std::string Config() const { return ReadFile(sandbox_.root() / "modules" / "Korvanel.ini"); }
-
-  // With KORVANEL_SCREENSHOTS set to a folder of this system, a picture of `window` (of the whole
-  // screen without one) there as NAME.png, for a person to look at, taken of the virtual display by
-  // ImageMagick's import (Wine starts a program of this system too); else nothing.
-  static void Screenshot(const std::string& name, HWND window = nullptr) {
-    char folder[1024];
-    if (GetEnvironmentVariableA("KORVANEL_SCREENSHOTS", folder, sizeof folder) == 0) return;
-    if (window != nullptr) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::string crop;
-    if (window != nullptr) {
-      RECT place;
-      GetWindowRect(window, &place);
-      crop = " -crop " + std::to_string(place.right - place.left) + "x" + std::to_string(place.bottom - place.top) +
-             "+" + std::to_string(place.left) + "+" + std::to_string(place.top);
-    }
-    std::string command = "/usr/bin/import -window root" + crop + " \"" + folder + "/" + name + ".png\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (CreateProcessA("Z:\\usr\\bin\\import", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &process)) {
-      WaitForSingleObject(process.hProcess, 30000);
-      CloseHandle(process.hProcess);
-      CloseHandle(process.hThread);
-    }
-  }
 
   // What `korvanel COMMAND...` prints for the copy of the sample.
   std::string Companion(const std::vector<std::string>& arguments) {
