@@ -496,7 +496,9 @@ TEST(Korvanel, FindsTheSimulatorsFolderFromInsideItsModulesFolder) {
   const std::string modules = (sandbox.root() / "Modules").string();
   ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
                              modules.c_str(), &startup, &process));
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  // A new console under Wine can take long to come up on a loaded machine; what is tested is that
+  // the program ends on Enter, not how soon.
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 240000), WAIT_OBJECT_0);
   DWORD code = 99;
   GetExitCodeProcess(process.hProcess, &code);
   for (HANDLE handle : {process.hProcess, process.hThread, startup.hStdInput, startup.hStdOutput}) CloseHandle(handle);
