@@ -3,8 +3,9 @@
 namespace {
 
 const PassWords kWords[] = {
-    {&kStartPass, "start", "every file trades places with its second variant", "exchanges"},
-    {&kStopPass, "stop", "every file rotates: third to active, active to second, second to third", "rotates"},
+    {&kStartPass, "start", "every file trades places with its second variant", "exchanges", "In the next flight"},
+    {&kStopPass, "stop", "every file rotates: third to active, active to second, second to third", "rotates",
+     "After the next stop"},
 };
 static_assert(sizeof kWords / sizeof kWords[0] == sizeof kPasses / sizeof kPasses[0], "a pass without its words");
 

@@ -13,6 +13,8 @@ struct PassWords {
   const char* word;         // when the host runs it, "start" or "stop": the tools' word for it
   const char* description;  // what it does to each group, in a few words
   const char* verb;         // what it does to one group in a word: "exchanges" or "rotates"
+  const char* after;        // when what it leaves under the active names is used: the start's is
+                            // what the next flight uses
 };
 
 // The words of `pass`, one of kPasses.

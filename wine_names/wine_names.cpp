@@ -49,21 +49,18 @@ bool Join(char (&out)[kUnixPathSize], const char* first, const char* second) {
   return length >= 0 && static_cast<unsigned>(length) < sizeof out;
 }
 
-// The Wine prefix as Wine finds it: $WINEPREFIX, which must be an absolute path, else .wine in the
-// home folder ($HOME, else the user's entry in the password database).
+// The Wine prefix of this process as Wine finds it (WinePrefixFrom), its home folder $HOME, else the
+// user's entry in the password database.
 Problem FindPrefix(char (&prefix)[kUnixPathSize]) {
   const char* set = getenv("WINEPREFIX");
-  if (set != nullptr) {
-    if (set[0] != '/') return Problem::kRelativePrefix;
-    return Join(prefix, set, "") ? Problem::kNone : Problem::kTooLong;
-  }
   const char* home = getenv("HOME");
   if (home == nullptr || home[0] == '\0') {
     const passwd* user = getpwuid(getuid());
     home = user != nullptr ? user->pw_dir : nullptr;
   }
-  if (home == nullptr || home[0] == '\0') return Problem::kNoHome;
-  return Join(prefix, home, "/.wine") ? Problem::kNone : Problem::kTooLong;
+  if (set != nullptr && set[0] != '/') return Problem::kRelativePrefix;
+  if (set == nullptr && (home == nullptr || home[0] == '\0')) return Problem::kNoHome;
+  return WinePrefixFrom(set, home, prefix) ? Problem::kNone : Problem::kTooLong;
 }
 
 // The link of drive `letter` (lower case) in `prefix`: dosdevices/x:, which Wine follows.
@@ -529,6 +526,12 @@ unsigned LengthDroppedFromEnd(const char* name) {
   const auto length = static_cast<unsigned>(strlen(last));
   const unsigned dropped = TrailingDotsAndSpaces(last, length);
   return dropped < length ? dropped : 0;
+}
+
+bool WinePrefixFrom(const char* winePrefix, const char* home, char (&out)[kUnixPathSize]) {
+  out[0] = '\0';
+  if (winePrefix != nullptr) return winePrefix[0] == '/' && Join(out, winePrefix, "");
+  return home != nullptr && home[0] != '\0' && Join(out, home, "/.wine");
 }
 
 bool FindWinePrefix(char (&out)[kUnixPathSize]) {

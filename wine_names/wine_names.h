@@ -57,8 +57,14 @@ bool ExplainWindowsName(const char* name, char* out, unsigned size);
 // part of dots and spaces only is no name that loses its end). 0 when it drops none.
 unsigned LengthDroppedFromEnd(const char* name);
 
-// The Wine prefix as Wine finds it, written to `out`: $WINEPREFIX, else .wine in the home folder.
-// False, with `out` empty, where WINEPREFIX is no absolute path or there is no home folder.
+// The Wine prefix as Wine finds it for a process whose WINEPREFIX is `winePrefix` and whose home
+// folder is `home` (either null where unset): WINEPREFIX, which must be an absolute path, else .wine
+// in the home folder; written to `out`. False, with `out` empty, where that gives none.
+bool WinePrefixFrom(const char* winePrefix, const char* home, char (&out)[kUnixPathSize]);
+
+// The Wine prefix of this process as Wine finds it (WinePrefixFrom its WINEPREFIX and home folder),
+// written to `out`. False, with `out` empty, where WINEPREFIX is no absolute path or there is no
+// home folder.
 bool FindWinePrefix(char (&out)[kUnixPathSize]);
 
 // `name`, one that begins with "/" (a Linux path to Wine), as the drive path that names the same

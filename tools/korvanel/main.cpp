@@ -218,10 +218,7 @@ int main(int argc, char** argv) {
   }
   const Pass& pass = *PassNamed(options.pass);
   if (*run && SimulatorRunning()) {
-    const std::string message = std::string("The simulator (") + kSimulatorProgram +
-                                ") is running, so nothing was renamed. It holds its scenery files open, which the "
-                                "system then refuses to rename, and it runs the stop pass itself when it closes. "
-                                "Close the simulator first, then run the pass. (check and plan work while it runs.)";
+    const std::string message = SimulatorRunningRefusal() + " (check and plan work while it runs.)";
     if (options.json) {
       PrintJson(Json{{"command", "run"}, {"pass", WordsOf(pass).word}, {"section", pass.section},
                      {"folder", JsonNative(folder)}, {"refused", "simulator-running"}, {"message", message},

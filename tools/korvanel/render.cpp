@@ -92,13 +92,6 @@ std::string ShortName(const std::string& name, const std::string& path) {
   return ShownName(name.substr(folders));
 }
 
-// "DynamicScenery3, 4, 5" for a path that several positions name.
-std::string Keys(const std::vector<unsigned>& positions) {
-  std::string keys;
-  for (unsigned position : positions) keys += keys.empty() ? PositionKey(position) : ", " + std::to_string(position);
-  return keys;
-}
-
 // Whether every rename of `position` found nothing under its name: no file stood under any of its
 // names, the ordinary case of a key that is not set.
 bool NothingToMove(const PassReport& report, const ModelledPosition& position) {
@@ -156,6 +149,12 @@ std::string Where(const Finding& finding) {
     where += PositionKey(place.position);
   }
   return where;
+}
+
+std::string GroupKeys(const std::vector<unsigned>& positions) {
+  std::string keys;
+  for (unsigned position : positions) keys += keys.empty() ? PositionKey(position) : ", " + std::to_string(position);
+  return keys;
 }
 
 std::string Plural(unsigned count, const char* one, const char* many) {
@@ -350,7 +349,7 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
              NothingToMove(report, report.positions[i + 1])) {
         same.push_back(report.positions[++i].position);
       }
-      renames.Add({{Keys(same)}, Table::Name(ShownName(position.path) + ": nothing under any of its names", Colour::kFaint)});
+      renames.Add({{GroupKeys(same)}, Table::Name(ShownName(position.path) + ": nothing under any of its names", Colour::kFaint)});
       continue;
     }
     renames.Add({{PositionKey(position.position)}, Table::Name(ShownName(position.path))});
@@ -371,10 +370,10 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
     bool anyExists = false;
     for (const auto& [role, name] : group.names) anyExists = anyExists || report.after.Exists(name);
     if (!anyExists) {
-      layout.Add({{Keys(group.positions)}, Table::Name(ShownName(group.path) + ": nothing under any of its names", Colour::kFaint)});
+      layout.Add({{GroupKeys(group.positions)}, Table::Name(ShownName(group.path) + ": nothing under any of its names", Colour::kFaint)});
       continue;
     }
-    layout.Add({{Keys(group.positions)}, Table::Name(ShownName(group.path))});
+    layout.Add({{GroupKeys(group.positions)}, Table::Name(ShownName(group.path))});
     for (const auto& [role, name] : group.names) {
       const std::string* label = report.after.Find(name);
       const std::string holds = label == nullptr          ? "nothing"

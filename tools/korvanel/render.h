@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "next_flight.h"
@@ -30,6 +31,9 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
 // Where a finding is: "[PathSwap2] DynamicScenery3, DynamicScenery4 and DynamicScenery5" (and ", [PathSwap3]
 // ..." for places in both sections), "Line 7" for one about a line, or nothing for the whole file.
 std::string Where(const Finding& finding);
+
+// The keys of the positions that name one group: "DynamicScenery3, 4, 5".
+std::string GroupKeys(const std::vector<unsigned>& positions);
 
 // `count` and the word for it: "1 note", "2 notes".
 std::string Plural(unsigned count, const char* one, const char* many);

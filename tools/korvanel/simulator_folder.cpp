@@ -12,8 +12,9 @@
 
 const char kModulesFolderName[] = "modules";
 
-bool HoldsModulesFolder() {
-  const NameFacts modules = LookUpName(kModulesFolderName);
+bool HoldsModulesFolder(const std::string& folder) {
+  const std::string separator = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? "" : "\\";
+  const NameFacts modules = LookUpName(folder + separator + kModulesFolderName);
   return modules.exists && modules.folder;
 }
 
@@ -57,9 +58,7 @@ SimulatorFolder FindSimulatorFolder(const std::string& program, const std::strin
       clauses.push_back(names + "but " + PrintableNative(recorded.problem));
       continue;
     }
-    const std::string separator = recorded.recorded.back() == '\\' ? "" : "\\";
-    const NameFacts modules = LookUpName(recorded.recorded + separator + "Modules");
-    if (modules.exists && modules.folder) {
+    if (HoldsModulesFolder(recorded.recorded)) {
       found.origin = FolderOrigin::kRegistry;
       found.folder = recorded.folder;
       found.key = recorded.key;

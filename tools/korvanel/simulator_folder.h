@@ -8,8 +8,9 @@
 // The folder of the simulator's folder that holds the module and its configuration.
 extern const char kModulesFolderName[];
 
-// Whether the current folder holds a modules folder, as the simulator's folder does.
-bool HoldsModulesFolder();
+// Whether `folder` (named as the module names folders; the current folder where empty) holds a
+// modules folder, in any letter case, as the simulator's folder does.
+bool HoldsModulesFolder(const std::string& folder = "");
 
 // The simulator's folder for a program that lies in `programFolder` (in full): the folder above it
 // where it is named modules, in any letter case, as when the program was installed beside the

@@ -4,8 +4,14 @@
 // implementation for Windows, one for POSIX systems, where the simulator runs under Wine.
 #pragma once
 
+#include <string>
+
 // The simulator's program, in any letter case.
 extern const char kSimulatorProgram[];
+
+// Why a pass is not run while the simulator runs, and what to do, in sentences for every face;
+// each adds what still works while it runs.
+std::string SimulatorRunningRefusal();
 
 // Whether a process of kSimulatorProgram runs now. Windows lists its processes by their program's
 // file name. Under Wine each Windows process is a process of the system too, whose command line

@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "simulator_process.h"
-
-const char kSimulatorProgram[] = "FS9.EXE";
+#include "wine_names.h"
 
 namespace {
+
+// `folder` as the system resolves it, where it exists; else as it is.
+std::string Resolved(const char* folder) {
+  char resolved[PATH_MAX];
+  return realpath(folder, resolved) != nullptr ? resolved : folder;
+}
 
 // The NUL-ended strings of a file under /proc (a command line, an environment); none where it
 // cannot be read, as for another user's process.
@@ -31,27 +36,28 @@ bool IsSimulator(std::string program) {
 }
 
 // The Wine prefix of a process with the environment `environment` ("NAME=value" each), as Wine
-// finds it: $WINEPREFIX, else .wine in the home folder; as the system resolves that folder, where
-// it exists.
+// finds it (WinePrefixFrom), as the system resolves that folder where it exists; empty for none.
 std::string PrefixOf(const std::vector<std::string>& environment) {
-  std::string prefix, home;
+  const std::string* prefix = nullptr;
+  const std::string* home = nullptr;
   for (const std::string& variable : environment) {
-    if (variable.rfind("WINEPREFIX=", 0) == 0) prefix = variable.substr(11);
-    if (variable.rfind("HOME=", 0) == 0) home = variable.substr(5);
+    if (variable.rfind("WINEPREFIX=", 0) == 0) prefix = &variable;
+    if (variable.rfind("HOME=", 0) == 0) home = &variable;
   }
-  if (prefix.empty()) prefix = home + "/.wine";
-  char resolved[PATH_MAX];
-  return realpath(prefix.c_str(), resolved) != nullptr ? resolved : prefix;
+  char found[kUnixPathSize];
+  if (!WinePrefixFrom(prefix != nullptr ? prefix->c_str() + 11 : nullptr, home != nullptr ? home->c_str() + 5 : nullptr,
+                      found)) {
+    return "";
+  }
+  return Resolved(found);
 }
 
 }  // namespace
 
 bool SimulatorRunning() {
-  std::vector<std::string> ours;
-  for (const char* name : {"WINEPREFIX", "HOME"}) {
-    if (const char* value = getenv(name)) ours.push_back(std::string(name) + "=" + value);
-  }
-  const std::string prefix = PrefixOf(ours);
+  char own[kUnixPathSize];
+  if (!FindWinePrefix(own)) return false;  // no Wine process runs in a prefix that Wine cannot find
+  const std::string prefix = Resolved(own);
   DIR* processes = opendir("/proc");
   if (processes == nullptr) return false;
   bool running = false;

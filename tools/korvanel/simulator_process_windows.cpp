@@ -4,8 +4,6 @@
 
 #include "simulator_process.h"
 
-const char kSimulatorProgram[] = "FS9.EXE";
-
 bool SimulatorRunning() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return false;

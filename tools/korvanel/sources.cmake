@@ -24,6 +24,7 @@ set(KORVANEL_COMPANION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/render.cpp
     ${CMAKE_CURRENT_LIST_DIR}/safe_replace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simulator_folder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simulator_process.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unsafe_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/words.cpp)
 if(WIN32)

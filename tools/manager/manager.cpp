@@ -333,13 +333,6 @@ void LayOutTextDialog(HWND dialog) {
              buttonTop, buttonWidth, buttonHeight, TRUE);
 }
 
-// "DynamicScenery3, 4, 5" for a group that several positions name.
-std::string KeysOf(const Group& group) {
-  std::string keys;
-  for (unsigned position : group.positions) keys += keys.empty() ? PositionKey(position) : ", " + std::to_string(position);
-  return keys;
-}
-
 INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
@@ -349,7 +342,7 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       SetDlgItemTextA(dialog, IDC_LEAD_LABEL, dialogText.leadLabel.c_str());
       const HWND lead = GetDlgItem(dialog, IDC_LEAD);
       SetColumns(lead, kLeadColumns);
-      for (const ActiveFile& file : dialogText.lead) AddRow(lead, {KeysOf(file.group), file.group.path, ShownActiveFile(file)});
+      for (const ActiveFile& file : dialogText.lead) AddRow(lead, {GroupKeys(file.group.positions), file.group.path, ShownActiveFile(file)});
       SendDlgItemMessageA(dialog, IDC_TEXT, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), 0);
       SetDlgItemTextA(dialog, IDC_TEXT, WindowsLines(dialogText.text).c_str());
       SetDlgItemTextA(dialog, IDOK, dialogText.ok);
@@ -402,9 +395,7 @@ std::string PassText(const PassReport& report) {
 
 // What the lead list of a pass's plan says it shows: for the start, the next flight itself.
 std::string PlanLead(const Pass& pass) {
-  return &pass == &kStartPass ? "In the next flight, each group's active name holds (the renames follow below):"
-                              : "After the next " + std::string(WordsOf(pass).word) +
-                                    ", each group's active name holds (the renames follow below):";
+  return std::string(WordsOf(pass).after) + ", each group's active name holds (the renames follow below):";
 }
 
 void Preview(const Pass& pass) {
@@ -420,10 +411,7 @@ void Preview(const Pass& pass) {
 // itself when it closes, so no pass is run beside it.
 bool SimulatorRunningSaid() {
   if (!SimulatorRunning()) return false;
-  Tell(std::string("The simulator (") + kSimulatorProgram + ") is running, so nothing was renamed. It holds its "
-       "scenery files open, which the system then refuses to rename, and it runs the stop pass itself when it "
-       "closes. Close the simulator first, then run the pass. Preview works while it runs.",
-       MB_ICONWARNING);
+  Tell(SimulatorRunningRefusal() + " Preview works while it runs.", MB_ICONWARNING);
   return true;
 }
 
