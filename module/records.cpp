@@ -1,8 +1,8 @@
 // The two records that the simulator looks up by name. They are set when the library is built and
 // never written afterwards; both lie in initialized writable data, where the simulator expects them.
-#include "records.h"
+#include "module/records.h"
 
-#include "routines.h"
+#include "variants/routines.h"
 
 extern "C" {
 

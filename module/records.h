@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "routine.h"
+#include "platform/routine.h"
 
 // Seven 32-bit fields, in the order the simulator reads them.
 struct ModuleLinkage {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "pass_record.h"
-#include "routines.h"
-#include "sandbox.h"
-#include "variant_list.h"
+#include "variants/pass_record.h"
+#include "variants/routines.h"
+#include "tests/sandbox.h"
+#include "variants/variant_list.h"
 
 namespace {
 

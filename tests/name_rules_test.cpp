@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "wine_names.h"
+#include "lib/wine_names/wine_names.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "platform_api.h"
-#include "routines.h"
-#include "sandbox.h"
-#include "variant_list.h"
-#include "windows_1252.h"
+#include "platform/platform_api.h"
+#include "variants/routines.h"
+#include "tests/sandbox.h"
+#include "variants/variant_list.h"
+#include "lib/text/windows_1252.h"
 
 namespace {
 

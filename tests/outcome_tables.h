@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "name_model.h"
+#include "lib/model/name_model.h"
 
 struct OutcomeRow {
   const char* before;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "name_model.h"
-#include "outcome_tables.h"
-#include "routines.h"
-#include "sandbox.h"
+#include "lib/model/name_model.h"
+#include "tests/outcome_tables.h"
+#include "variants/routines.h"
+#include "tests/sandbox.h"
 
 namespace {
 

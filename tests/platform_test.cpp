@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform_api.h"
-#include "sandbox.h"
+#include "platform/platform_api.h"
+#include "tests/sandbox.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "profile_lines.h"
+#include "lib/reader/profile_lines.h"
 
 namespace {
 

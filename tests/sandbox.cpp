@@ -1,4 +1,4 @@
-#include "sandbox.h"
+#include "tests/sandbox.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "variant_list.h"
+#include "variants/variant_list.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "utf8.h"
+#include "lib/text/utf8.h"
 
 TEST(Utf8, TellsEachCharacterAndHowFarABadSequenceReaches) {
   struct Case {

@@ -1,6 +1,6 @@
-#include "pass_record.h"
+#include "variants/pass_record.h"
 
-#include "routines.h"
+#include "variants/routines.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 // The words for people about each pass live with the tools (tools/pass_words.h), keyed by record.
 #pragma once
 
-#include "routine.h"
-#include "variant_list.h"
+#include "platform/routine.h"
+#include "variants/variant_list.h"
 
 // The role a name plays in one group of variants; each is the path with one character appended at
 // its very end.

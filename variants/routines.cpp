@@ -1,7 +1,7 @@
-#include "routines.h"
+#include "variants/routines.h"
 
-#include "pass_record.h"
-#include "platform_api.h"
+#include "variants/pass_record.h"
+#include "platform/platform_api.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // return nothing and report nothing: a rename that fails is passed over and the next one runs.
 #pragma once
 
-#include "routine.h"
+#include "platform/routine.h"
 
 // The start pass: each file listed in [PathSwap2] trades names with its second variant.
 void KORVANEL_ROUTINE PathSwap2Pass();

@@ -1,6 +1,6 @@
-#include "variant_list.h"
+#include "variants/variant_list.h"
 
-#include "platform_api.h"
+#include "platform/platform_api.h"
 
 const char kConfigFileName[] = "modules\\Korvanel.ini";
 const char kDefaultPath[] = "1";

@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "check.h"
-#include "pass_record.h"
-#include "pass_report.h"
-#include "render.h"
-#include "scratch.h"
+#include "lib/companion/report/check.h"
+#include "variants/pass_record.h"
+#include "lib/companion/passes/pass_report.h"
+#include "lib/companion/words/report_text.h"
+#include "fuzz/target/scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeScratchFolder();

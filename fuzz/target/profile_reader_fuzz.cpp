@@ -23,10 +23,10 @@
 #include <memory>
 #include <string>
 
-#include "pass_record.h"
-#include "platform_api.h"
-#include "scratch.h"
-#include "variant_list.h"
+#include "variants/pass_record.h"
+#include "platform/platform_api.h"
+#include "fuzz/target/scratch.h"
+#include "variants/variant_list.h"
 
 namespace {
 

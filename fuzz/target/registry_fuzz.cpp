@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "wine_registry.h"
+#include "lib/companion/simulator/wine_registry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scratch.h"
+#include "fuzz/target/scratch.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

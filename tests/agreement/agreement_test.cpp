@@ -28,18 +28,18 @@
 #include <string>
 #include <vector>
 
-#include "cases.h"
-#include "run_program.h"
-#include "sandbox.h"
+#include "tests/agreement/cases.h"
+#include "tests/run_program.h"
+#include "tests/sandbox.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "records.h"
+#include "module/records.h"
 #else
-#include "windows_1252.h"
-#include "wine_names.h"
+#include "lib/text/windows_1252.h"
+#include "lib/wine_names/wine_names.h"
 #endif
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cases.h"
+#include "tests/agreement/cases.h"
 
 #include <cstdio>
 #include <initializer_list>

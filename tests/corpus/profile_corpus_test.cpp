@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "pass_record.h"
-#include "platform_api.h"
-#include "sandbox.h"
-#include "variant_list.h"
+#include "variants/pass_record.h"
+#include "platform/platform_api.h"
+#include "tests/sandbox.h"
+#include "variants/variant_list.h"
 
 namespace fs = std::filesystem;
 

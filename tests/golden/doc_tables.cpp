@@ -6,9 +6,9 @@
 #include <iostream>
 #include <string>
 
-#include "groups.h"
-#include "outcome_tables.h"
-#include "pass_record.h"
+#include "lib/companion/passes/groups.h"
+#include "tests/outcome_tables.h"
+#include "variants/pass_record.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "platform_api.h"
-#include "routines.h"
-#include "sandbox.h"
-#include "variant_list.h"
+#include "platform/platform_api.h"
+#include "variants/routines.h"
+#include "tests/sandbox.h"
+#include "variants/variant_list.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "sandbox.h"
-#include "window_test.h"
+#include "tests/sandbox.h"
+#include "tests/windows/window_test.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-#include "run_program.h"
+#include "tests/run_program.h"
 
 constexpr unsigned kCutExitCode = 86;
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cut.h"
-#include "name_model.h"
-#include "outcome_tables.h"
-#include "pass_words.h"
-#include "run_program.h"
-#include "sandbox.h"
+#include "tests/interrupted/cut.h"
+#include "lib/model/name_model.h"
+#include "tests/outcome_tables.h"
+#include "lib/companion/words/pass_words.h"
+#include "tests/run_program.h"
+#include "tests/sandbox.h"
 
 namespace {
 

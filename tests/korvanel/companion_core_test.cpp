@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "advice.h"
-#include "check.h"
-#include "edit.h"
-#include "next_flight.h"
-#include "output.h"
-#include "render.h"
-#include "sandbox.h"
-#include "simulator_folder.h"
+#include "lib/companion/words/face_words.h"
+#include "lib/companion/report/check.h"
+#include "lib/companion/edit/edit.h"
+#include "lib/companion/passes/next_flight.h"
+#include "lib/companion/words/shown_text.h"
+#include "lib/companion/words/report_text.h"
+#include "tests/sandbox.h"
+#include "lib/companion/simulator/simulator_folder.h"
 
 namespace {
 

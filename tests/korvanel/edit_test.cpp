@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "interrupted/cut.h"
-#include "pass_record.h"
-#include "profile_lines.h"
-#include "run_program.h"
-#include "sandbox.h"
-#include "system.h"
-#include "variant_list.h"
-#include "windows_1252.h"
+#include "tests/interrupted/cut.h"
+#include "variants/pass_record.h"
+#include "lib/reader/profile_lines.h"
+#include "tests/run_program.h"
+#include "tests/sandbox.h"
+#include "lib/companion/system/system.h"
+#include "variants/variant_list.h"
+#include "lib/text/windows_1252.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "name_model.h"
-#include "outcome_tables.h"
-#include "pass_words.h"
-#include "run_program.h"
-#include "sandbox.h"
-#include "stand_in.h"
+#include "lib/model/name_model.h"
+#include "tests/outcome_tables.h"
+#include "lib/companion/words/pass_words.h"
+#include "tests/run_program.h"
+#include "tests/sandbox.h"
+#include "tests/stand_in/stand_in.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

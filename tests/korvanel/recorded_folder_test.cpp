@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
-#include "sandbox.h"
+#include "tests/run_program.h"
+#include "tests/sandbox.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
-#include "wine_registry.h"
+#include "lib/companion/simulator/wine_registry.h"
 #endif
 
 namespace {

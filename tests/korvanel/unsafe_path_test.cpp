@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
-#include "sandbox.h"
+#include "tests/run_program.h"
+#include "tests/sandbox.h"
 
 namespace {
 

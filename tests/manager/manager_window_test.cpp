@@ -22,17 +22,17 @@
 #include <thread>
 #include <vector>
 
-#include "run_program.h"
-#include "sandbox.h"
-#include "window_test.h"
-#include "stand_in.h"
+#include "tests/run_program.h"
+#include "tests/sandbox.h"
+#include "tests/windows/window_test.h"
+#include "tests/stand_in/stand_in.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The control ids of the manager (tools/manager/resource.h).
-#include "resource.h"
+#include "tools/manager/resource.h"
 
 using Rows = std::vector<std::vector<std::string>>;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "outcome_tables.h"
-#include "pass_words.h"
-#include "run_program.h"
-#include "sandbox.h"
+#include "tests/outcome_tables.h"
+#include "lib/companion/words/pass_words.h"
+#include "tests/run_program.h"
+#include "tests/sandbox.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stand_in.h"
+#include "tests/stand_in/stand_in.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

@@ -1,4 +1,4 @@
-#include "window_test.h"
+#include "tests/windows/window_test.h"
 
 #include <chrono>
 #include <thread>

@@ -1,15 +1,15 @@
-#include "edit_command.h"
+#include "tools/korvanel/edit_command.h"
 
-#include "check.h"
-#include "edit.h"
-#include "groups.h"
-#include "output.h"
-#include "pass_record.h"
-#include "pass_words.h"
-#include "simulator_folder.h"
-#include "system.h"
-#include "variant_list.h"
-#include "words.h"
+#include "lib/companion/report/check.h"
+#include "lib/companion/edit/edit.h"
+#include "lib/companion/passes/groups.h"
+#include "lib/companion/words/shown_text.h"
+#include "variants/pass_record.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/companion/simulator/simulator_folder.h"
+#include "lib/companion/system/system.h"
+#include "variants/variant_list.h"
+#include "lib/companion/words/companion_words.h"
 
 namespace {
 

@@ -5,19 +5,19 @@
 #include <iostream>
 #include <string>
 
-#include "check.h"
-#include "edit_command.h"
-#include "groups.h"
-#include "output.h"
-#include "pass_record.h"
-#include "pass_report.h"
-#include "pass_words.h"
-#include "render.h"
-#include "simulator_folder.h"
-#include "simulator_process.h"
-#include "system.h"
-#include "variant_list.h"
-#include "words.h"
+#include "lib/companion/report/check.h"
+#include "tools/korvanel/edit_command.h"
+#include "lib/companion/passes/groups.h"
+#include "lib/companion/words/shown_text.h"
+#include "variants/pass_record.h"
+#include "lib/companion/passes/pass_report.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/companion/words/report_text.h"
+#include "lib/companion/simulator/simulator_folder.h"
+#include "lib/companion/simulator/simulator_process.h"
+#include "lib/companion/system/system.h"
+#include "variants/variant_list.h"
+#include "lib/companion/words/companion_words.h"
 
 namespace {
 

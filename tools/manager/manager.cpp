@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "advice.h"
-#include "check.h"
-#include "edit.h"
-#include "groups.h"
-#include "next_flight.h"
-#include "pass_record.h"
-#include "pass_report.h"
-#include "pass_words.h"
-#include "render.h"
-#include "resource.h"
-#include "simulator_folder.h"
-#include "simulator_process.h"
-#include "system.h"
-#include "variant_list.h"
+#include "lib/companion/words/face_words.h"
+#include "lib/companion/report/check.h"
+#include "lib/companion/edit/edit.h"
+#include "lib/companion/passes/groups.h"
+#include "lib/companion/passes/next_flight.h"
+#include "variants/pass_record.h"
+#include "lib/companion/passes/pass_report.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/companion/words/report_text.h"
+#include "tools/manager/resource.h"
+#include "lib/companion/simulator/simulator_folder.h"
+#include "lib/companion/simulator/simulator_process.h"
+#include "lib/companion/system/system.h"
+#include "variants/variant_list.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "records.h"
-#include "system_message.h"
+#include "module/records.h"
+#include "lib/companion/system/system_message.h"
 
 namespace {
 

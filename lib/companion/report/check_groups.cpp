@@ -1,0 +1,144 @@
+#include "lib/companion/report/check_groups.h"
+
+#include <vector>
+
+#include "lib/companion/words/face_words.h"
+#include "lib/companion/report/check_words.h"
+#include "lib/companion/passes/groups.h"
+#include "lib/model/name_model.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/companion/words/companion_words.h"
+
+namespace {
+
+// Every position that acts on a group, with the names of its group.
+struct Acting {
+  Place place;
+  const PositionReport* position;
+};
+
+std::vector<Acting> ActingPositions(const CheckReport& report) {
+  std::vector<Acting> acting;
+  for (const SectionReport& section : report.sections) {
+    for (const PositionReport& position : section.positions) {
+      if (position.keyState == KeyState::kSet && position.actedOn) {
+        acting.push_back({{section.pass, position.position}, &position});
+      }
+    }
+  }
+  return acting;
+}
+
+std::string WhereIs(const Place& place) { return Where(*place.pass, place.position); }
+
+// Whether a pass that acts on a full group `times` in one run leaves it as it began.
+bool EndsAsItBegan(const Pass& pass, const PositionReport& position, size_t times) {
+  NameModel model;
+  for (const NameReport& name : position.names) {
+    if (name.role != kHolding) model.Set(name.name, name.name);
+  }
+  const NameModel before = model;
+  for (size_t i = 0; i < times; ++i) ModelSteps(pass, position.path, model);
+  return model == before;
+}
+
+// "the start exchanges "a" and "a2"".
+std::string Acts(const Pass& pass, const PositionReport& position) {
+  return std::string("the ") + WordsOf(pass).word + " " + WordsOf(pass).verb + " " + Listed(Variants(position));
+}
+
+// One finding, the first that applies, for the groups of `a` and `b`: a name of both (told once
+// for the pair, when `first`), or a name of `b` inside a folder that `a` renames.
+void Meet(CheckReport& report, const Acting& a, const Acting& b, bool first) {
+  for (const NameReport& outer : a.position->names) {
+    for (const NameReport& inner : b.position->names) {
+      if (first && SameName(outer.name, inner.name)) {
+        report.findings.push_back(
+            {Level::kWarning, FindingCode::kOverlap, {a.place, b.place}, 0,
+             Quoted(outer.name) + " is the " + RoleName(outer.role) + " name of " + Quoted(a.position->path) + " (" +
+                 WhereIs(a.place) + ") and the " + RoleName(inner.role) + " name of " + Quoted(b.position->path) +
+                 " (" + WhereIs(b.place) + "), so both groups rename the same file and neither switches as it "
+                 "should. List only a group's active file: its variants are found by their names."});
+        return;
+      }
+      if (IsInside(NameIdentity(inner.name), NameIdentity(outer.name))) {
+        report.findings.push_back(
+            {Level::kWarning, FindingCode::kNested, {a.place, b.place}, 0,
+             Quoted(inner.name) + " lies inside " + Quoted(outer.name) + ", which " + WhereIs(a.place) +
+                 " renames: what stands under " + Quoted(b.position->path) + " then comes from inside whichever "
+                 "folder stands under " + Quoted(outer.name) + " at that moment (" + Advice().showPlan + "). List "
+                 "the folder or the files inside it, not both."});
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void SamePathTwice(CheckReport& report, const SectionReport& section) {
+  const auto& positions = section.positions;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    if (positions[i].keyState != KeyState::kSet || !positions[i].actedOn) continue;
+    std::vector<Place> places;
+    bool seenBefore = false;
+    for (size_t j = 0; j < positions.size(); ++j) {
+      if (positions[j].keyState != KeyState::kSet || !SameName(positions[i].path, positions[j].path)) continue;
+      seenBefore = seenBefore || j < i;
+      places.push_back({section.pass, positions[j].position});
+    }
+    if (seenBefore || places.size() < 2) continue;
+    const std::string times = places.size() == 2 ? "twice" : std::to_string(places.size()) + " times";
+    report.findings.push_back(
+        {Level::kWarning, FindingCode::kDuplicatePath, places, 0,
+         "These keys name the same path " + Quoted(positions[i].path) + ", so each " + WordsOf(*section.pass).word +
+             " acts on it " + times +
+             (EndsAsItBegan(*section.pass, positions[i], places.size()) ? ", which leaves it as it was" : "") +
+             ". Keep one of them."});
+  }
+}
+
+void PathInBothSections(CheckReport& report) {
+  const std::vector<SectionReport>& sections = report.sections;
+  for (size_t one = 0; one < sections.size(); ++one) {
+    for (const PositionReport& a : sections[one].positions) {
+      if (a.keyState != KeyState::kSet || !a.actedOn) continue;
+      std::vector<Place> places{{sections[one].pass, a.position}};
+      std::vector<std::string> acts{Acts(*sections[one].pass, a)};
+      for (size_t other = one + 1; other < sections.size(); ++other) {
+        for (const PositionReport& b : sections[other].positions) {
+          if (b.keyState != KeyState::kSet || !SameName(a.path, b.path)) continue;
+          places.push_back({sections[other].pass, b.position});
+          acts.push_back(Acts(*sections[other].pass, b));
+          break;
+        }
+      }
+      if (places.size() < 2) continue;
+      report.findings.push_back(
+          {Level::kWarning, FindingCode::kInBothSections, places, 0,
+           "Both sections name " + Quoted(a.path) + ": " + Joined(acts) + ", and the two passes share its holding "
+               "name " + Quoted(Holding(a).name) + ". List it in one section only."});
+    }
+  }
+}
+
+void GroupsThatMeet(CheckReport& report) {
+  const std::vector<Acting> acting = ActingPositions(report);
+  for (size_t one = 0; one < acting.size(); ++one) {
+    for (size_t other = 0; other < acting.size(); ++other) {
+      if (one != other && !SameName(acting[one].position->path, acting[other].position->path)) {
+        Meet(report, acting[one], acting[other], one < other);
+      }
+    }
+  }
+}
+
+std::string ListedElsewhere(const CheckReport& report, const Place& self, const std::string& name) {
+  for (const Acting& other : ActingPositions(report)) {
+    if (other.place.pass == self.pass && other.place.position == self.position) continue;
+    for (const NameReport& theirs : other.position->names) {
+      if (SameName(theirs.name, name)) return WhereIs(other.place);
+    }
+  }
+  return "";
+}

@@ -1,0 +1,52 @@
+// What `check` finds where the module reads a value otherwise than the user wrote it: letters that
+// the code page lacks, a UTF-8 file without its byte-order mark, a comment after a value, and a
+// path that begins with "/". What the reader makes of the bytes is the reader's rule
+// (profile_lines.h); these only tell the user what it made of them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lib/companion/report/check.h"
+#include "lib/reader/profile_lines.h"
+
+// A value of the file as the module reads it at one position: its line (the one the reader takes,
+// with "=") and what check found there.
+struct ValueRead {
+  Place place;
+  const ProfileLine* line;
+  const PositionReport* position;
+};
+
+// Whether the bytes of an 8-bit file look like UTF-8: some of them make characters of two bytes or
+// more, and every byte above 127 is part of one. (Text in a single-byte code page rarely does: a
+// letter such as "Ã" would have to stand before one of the bytes 0x80 to 0xBF every time.)
+class Utf8Look {
+ public:
+  // Takes the file's next line.
+  void Take(const ProfileLine& line);
+  bool LooksLikeUtf8() const { return multiByte_ && !otherwise_; }
+
+ private:
+  bool multiByte_ = false;
+  bool otherwise_ = false;
+};
+
+// Letters of the value that the code page lacks, which the reader hands over as their best fit
+// ("A" for "Ā") or as "?": the module renames another name than the line shows, or none.
+void LettersReadOtherwise(CheckReport& report, const ValueRead& value);
+
+// A comment after the value ("a\h.bgl ; summer"): the reader takes it for part of the path, so
+// where the path before it names a file and the whole names none, the user meant the first.
+void CommentInValue(CheckReport& report, const ValueRead& value);
+
+// A path that begins with "/": a Linux path under Wine, the root of the current drive on Windows.
+// A note, with the path that names the same file everywhere.
+void LinuxPath(CheckReport& report, const ValueRead& value);
+
+// An 8-bit file that looks like UTF-8 (`look`), as Notepad saves "UTF-8": the module reads each of
+// its bytes as a letter of the code page, so a value with a letter of two bytes or more names
+// another file. One finding for all the values in `values` that hold one, but those whose names as
+// read stand on disk while none as meant does: those files were named so on purpose.
+void Utf8WithoutMark(CheckReport& report, const Utf8Look& look, ProfileEncoding encoding,
+                     const std::vector<ValueRead>& values);

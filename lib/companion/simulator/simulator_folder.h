@@ -1,0 +1,72 @@
+// The simulator's folder, as every face of the companion finds it and names paths inside it.
+#pragma once
+
+#include <string>
+
+#include "variants/pass_record.h"
+
+// The folder of the simulator's folder that holds the module and its configuration.
+extern const char kModulesFolderName[];
+
+// Whether `folder` (named as the module names folders; the current folder where empty) holds a
+// modules folder, in any letter case, as the simulator's folder does.
+bool HoldsModulesFolder(const std::string& folder = "");
+
+// The simulator's folder for a program that lies in `programFolder` (in full): the folder above it
+// where it is named modules, in any letter case, as when the program was installed beside the
+// module; else empty. A drive's root keeps its backslash ("C:\"), as "C:" alone names the drive's
+// current folder.
+std::string FolderAboveModules(const std::string& programFolder);
+
+// Where the simulator's folder came from.
+enum class FolderOrigin {
+  kGiven,          // named by the user: with --folder, or picked in the manager's folder dialog
+  kCurrentFolder,  // the current folder, which holds a modules folder
+  kProgramFolder,  // the folder above the Modules folder that holds the program
+  kRegistry,       // the folder that the simulator's set-up recorded in the registry
+  kNone,           // none of them
+};
+
+struct SimulatorFolder {
+  FolderOrigin origin = FolderOrigin::kNone;
+  std::string folder;     // as the system enters it ("." for the current folder); empty for kNone
+  std::string key;        // kRegistry: the key whose value named it, in full
+  std::string recorded;   // kRegistry: the folder as the value names it
+  std::string whyNone;    // kNone: why each place gave none, in a sentence for the user
+  std::string lookFrom;   // kNone: a folder that a recorded value names, as the system enters it,
+                          // where a folder dialog may start; else empty
+};
+
+// The simulator's folder when none is given, for the program `program` (its name for the user)
+// that lies in `programFolder` (in full), in this order: the current folder, where it holds a
+// modules folder; the folder above the program's, where that is a Modules folder (in any letter
+// case), as it is once installed beside the module; the folder that the simulator's set-up
+// recorded in the registry (recorded_folder.h), where it holds a Modules folder, under
+// HKEY_LOCAL_MACHINE first and then under HKEY_CURRENT_USER, as the installer proposes it.
+SimulatorFolder FindSimulatorFolder(const std::string& program, const std::string& programFolder);
+
+// Where `found` came from, for the user: "given with --folder", "the current folder, which holds a
+// modules folder", ...; and for scripts: "given", "current-folder", "program-folder", "registry".
+std::string OriginWords(const SimulatorFolder& found);
+const char* OriginCode(FolderOrigin origin);
+
+// `picked` (a file or folder picked in full, or typed) as the configuration should store it:
+// relative to the simulator's folder (the current folder) where it lies inside it, told by the
+// names' identity, so that the module finds it whatever the simulator's folder is called; else as
+// it is. The part inside keeps the spelling it was picked in.
+std::string PathToStore(const std::string& picked);
+
+// `typed`, a path given on the command line in the folder `typedIn` (the shell's current folder, in
+// full and in the system's code page; empty where the code page cannot name it), as the
+// configuration should store it for a group of `pass`, so that it names for the module, on Windows
+// and under Wine, the file that the user meant:
+// - a relative path is taken from the folder it was typed in, as the shell takes it, where a name
+//   of its group (the path, or a name derived from it) stands there; else from the simulator's
+//   folder (the current folder). One that names a group from both folders, not the same, is refused;
+// - it is then stored relative to the simulator's folder where it lies inside it (PathToStore);
+//   else, where it came from the folder it was typed in or begins with "/" (a Linux path under
+//   Wine), in full with its drive (NameWithDrive, system.h), refused where no drive reaches it;
+//   any other path as it is.
+// False, with why and what to do in `problem`.
+bool PathFromCommandLine(const std::string& typed, const std::string& typedIn, const Pass& pass, std::string& stored,
+                         std::string& problem);

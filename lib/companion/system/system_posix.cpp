@@ -1,0 +1,184 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/companion/system/name_problem.h"
+#include "lib/companion/system/system.h"
+#include "lib/text/utf8.h"
+#include "lib/text/windows_1252.h"
+#include "lib/wine_names/wine_names.h"
+
+NameFacts LookUpName(const std::string& name) {
+  NameFacts facts;
+  char path[kUnixPathSize];
+  struct stat info;
+  if (name.empty()) return facts;
+  // Names are found as the module's stand-ins find them, so as Wine finds them. A device of Windows
+  // (NUL, say) is there as an empty file, as the Windows calls show one.
+  switch (ResolveWindowsName(name.c_str(), path)) {
+    case WindowsName::kDevice: facts.exists = true; return facts;
+    case WindowsName::kNothing: return facts;
+    case WindowsName::kPath: break;
+  }
+  // The rename acts on a symbolic link itself, so the link is what is looked at.
+  if (lstat(path, &info) != 0) return facts;
+  facts.exists = true;
+  facts.folder = S_ISDIR(info.st_mode);
+  facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
+  facts.modified = static_cast<std::int64_t>(info.st_mtime);
+  facts.volume = static_cast<std::uint64_t>(info.st_dev);
+  facts.file = static_cast<std::uint64_t>(info.st_ino);
+  return facts;
+}
+
+std::string NameProblem(const std::string& name) {
+  char why[512];
+  return ExplainWindowsName(name.c_str(), why, sizeof why) ? why : "";
+}
+
+bool EnterFolder(const std::string& folder, std::string& problem) {
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) {
+    problem = std::strerror(errno);
+  } else if (!S_ISDIR(info.st_mode)) {
+    problem = "it is not a folder";
+  } else if (chdir(folder.c_str()) != 0) {
+    problem = std::strerror(errno);
+  } else {
+    return true;
+  }
+  return false;
+}
+
+std::string ProgramFolder() {
+  char path[kUnixPathSize];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  const std::string program(path, static_cast<size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
+bool ConsoleIsOwn() { return false; }
+
+std::string CurrentFolder() {
+  char path[kUnixPathSize];
+  return getcwd(path, sizeof path) != nullptr ? path : ".";
+}
+
+bool CurrentFolderAsName(std::string& name) {
+  char path[kUnixPathSize];
+  return getcwd(path, sizeof path) != nullptr && ArgumentInSystemText(path, name);
+}
+
+bool NameWithDrive(const std::string& name, std::string& named, std::string& problem) {
+  char out[kUnixPathSize];
+  char why[512];
+  if (name.empty() || name[0] != '/') {
+    named = name;
+    return true;
+  }
+  if (!DriveNameOf(name.c_str(), out, why, sizeof why)) {
+    problem = why;
+    return false;
+  }
+  named = out;
+  return true;
+}
+
+FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
+                           std::string& problem) {
+  char path[kUnixPathSize];
+  struct stat info;
+  if (ResolveWindowsName(name.c_str(), path) != WindowsName::kPath || stat(path, &info) != 0) return FileState::kMissing;
+  if (S_ISDIR(info.st_mode)) return FileState::kFolder;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    problem = std::strerror(errno);
+    return FileState::kUnreadable;
+  }
+  char chunk[65536];
+  FileState state = FileState::kRead;
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      problem = std::strerror(errno);
+      state = FileState::kUnreadable;
+    }
+    if (got <= 0 || !take(chunk, static_cast<std::size_t>(got))) break;
+  }
+  close(fd);
+  return state;
+}
+
+bool MayRenameIn(const std::string& name, std::string& problem) {
+  char path[kUnixPathSize];
+  if (name.empty() || ResolveWindowsName(name.c_str(), path) != WindowsName::kPath) return true;
+  std::string folder = path;
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  if (access(folder.c_str(), W_OK | X_OK) == 0 || errno == ENOENT) return true;
+  problem = std::strerror(errno);
+  return false;
+}
+
+std::string LastSystemError() { return std::strerror(errno); }
+
+bool PrepareTerminal() { return isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr; }
+
+// The module's text is Windows-1252 here too, the code page Wine gives it.
+std::string SystemTextToUtf8(const std::string& text) { return windows1252::TextToUtf8(text); }
+
+bool TerminalIsUtf8() { return true; }
+
+namespace {
+
+bool UnixName(const std::string& name, char (&path)[kUnixPathSize]) { return ResolveWindowsName(name.c_str(), path) == WindowsName::kPath; }
+
+}  // namespace
+
+bool IsReadOnlyFile(const std::string& name) {
+  char path[kUnixPathSize];
+  struct stat info;
+  return UnixName(name, path) && stat(path, &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  char path[kUnixPathSize];
+  DIR* listing = UnixName(folder, path) ? opendir(path) : nullptr;
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  return names;
+}
+
+std::u16string SystemTextToUtf16(const std::string& text) {
+  std::u16string units;
+  for (const char c : text) units += static_cast<char16_t>(windows1252::Letter(static_cast<unsigned char>(c)));
+  return units;
+}
+
+bool ArgumentInSystemText(const std::string& argument, std::string& text) {
+  text.clear();
+  for (size_t at = 0; at < argument.size();) {
+    const utf8::Decoded character = utf8::Decode(argument.data() + at, argument.size() - at);
+    unsigned char byte = 0;
+    // Only a letter that Windows-1252 holds itself is taken: a best fit would name another file,
+    // and a letter beyond 16 bits has no byte at all.
+    if (!character.wellFormed || character.value > 0xFFFF || !windows1252::FromUtf16(character.value, byte)) {
+      return false;
+    }
+    text += static_cast<char>(byte);
+    at += character.length;
+  }
+  return true;
+}

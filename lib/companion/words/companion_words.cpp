@@ -1,0 +1,38 @@
+#include "lib/companion/words/companion_words.h"
+
+#include <iterator>
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::string CountWord(unsigned count) {
+  static const char* const kWords[] = {"no", "one", "two", "three", "four", "five"};
+  return count < std::size(kWords) ? kWords[count] : std::to_string(count);
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+std::string Where(const Pass& pass, unsigned position) {
+  return std::string("[") + pass.section + "] " + PositionKey(position);
+}
+
+std::string PositionRange() { return std::to_string(kFirstPosition) + " to " + std::to_string(kLastPosition); }
+
+std::string KeyRange() { return std::string(PositionKey(kFirstPosition)) + " to " + PositionKey(kLastPosition); }
+
+std::string ShortenAdvice() {
+  return "Shorten it to " + std::to_string(kLongestPath) +
+         " bytes or less (a path relative to the simulator's folder is shorter than a full one).";
+}
