@@ -8,7 +8,9 @@
 #include "lib/companion/report/check.h"
 #include "variants/pass_record.h"
 #include "lib/companion/passes/pass_report.h"
-#include "lib/companion/words/report_text.h"
+#include "lib/companion/passes/pass_text.h"
+#include "tools/korvanel/check_table.h"
+#include "tools/korvanel/json_output.h"
 #include "fuzz/target/scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -11,7 +11,9 @@
 #include "lib/companion/edit/edit.h"
 #include "lib/companion/passes/next_flight.h"
 #include "lib/companion/words/shown_text.h"
-#include "lib/companion/words/report_text.h"
+#include "lib/companion/edit/stored_path.h"
+#include "lib/companion/passes/pass_text.h"
+#include "lib/companion/report/check_text.h"
 #include "tests/sandbox.h"
 #include "lib/companion/simulator/simulator_folder.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lib/companion/words/face_words.h"
+#include "lib/companion/words/companion_words.h"
 #include "lib/companion/report/check.h"
 #include "lib/companion/edit/edit.h"
 #include "lib/companion/passes/groups.h"
@@ -22,7 +23,10 @@
 #include "variants/pass_record.h"
 #include "lib/companion/passes/pass_report.h"
 #include "lib/companion/words/pass_words.h"
-#include "lib/companion/words/report_text.h"
+#include "lib/companion/edit/stored_path.h"
+#include "lib/companion/passes/pass_text.h"
+#include "lib/companion/report/check_text.h"
+#include "lib/companion/report/check_words.h"
 #include "tools/manager/resource.h"
 #include "lib/companion/simulator/simulator_folder.h"
 #include "lib/companion/simulator/simulator_process.h"
@@ -273,7 +277,7 @@ void Refresh() {
   for (Level level : {Level::kWarning, Level::kNote}) {
     for (const Finding& finding : shown.findings) {
       if (finding.level != level) continue;
-      const std::string where = Where(finding);
+      const std::string where = FindingPlace(finding);
       text += std::string(level == Level::kWarning ? "Needs attention: " : "Note: ") +
               (where.empty() ? "" : where + ": ") + finding.message + "\n";
     }

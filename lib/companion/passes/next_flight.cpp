@@ -2,17 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const PassReport* PlanOf(const CheckReport& report, const Pass& pass) {
-  for (const SectionReport& section : report.sections) {
-    if (section.pass == &pass) return &section.plan;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 std::vector<ActiveFile> ActiveFilesAfter(const PassReport& report, const Pass& pass,
                                          const std::vector<ModelledPosition>& positions) {
   std::vector<ActiveFile> files;
@@ -24,13 +13,6 @@ std::vector<ActiveFile> ActiveFilesAfter(const PassReport& report, const Pass& p
     files.push_back(file);
   }
   return files;
-}
-
-std::vector<ActiveFile> NextFlight(const CheckReport& report, const Pass& pass) {
-  const PassReport* start = PlanOf(report, kStartPass);
-  const PassReport* own = PlanOf(report, pass);
-  if (start == nullptr || own == nullptr) return {};
-  return ActiveFilesAfter(*start, pass, own->positions);
 }
 
 const ActiveFile* FileOfPosition(const std::vector<ActiveFile>& files, unsigned position) {

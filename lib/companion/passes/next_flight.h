@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "lib/companion/report/check.h"
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/passes/pass_report.h"
 #include "lib/companion/system/system.h"
@@ -23,10 +22,6 @@ struct ActiveFile {
 // a group of `pass` shares only where groups meet.
 std::vector<ActiveFile> ActiveFilesAfter(const PassReport& report, const Pass& pass,
                                          const std::vector<ModelledPosition>& positions);
-
-// The files of the groups of `pass` that the simulator uses in its next flight: what stands under
-// their active names after the next start, from the start pass's plan that `report` holds.
-std::vector<ActiveFile> NextFlight(const CheckReport& report, const Pass& pass);
 
 // The group of `files` that `position` belongs to; null for a position passed over.
 const ActiveFile* FileOfPosition(const std::vector<ActiveFile>& files, unsigned position);

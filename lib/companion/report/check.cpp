@@ -1,3 +1,4 @@
+#include "lib/companion/report/check_words.h"
 #include "lib/companion/report/check.h"
 
 #include <cstring>
@@ -110,6 +111,13 @@ void ReadingFindings(CheckReport& report, const std::vector<Search>& searches, c
   Utf8WithoutMark(report, text.look, text.encoding, values);
 }
 
+const PassReport* PlanOf(const CheckReport& report, const Pass& pass) {
+  for (const SectionReport& section : report.sections) {
+    if (section.pass == &pass) return &section.plan;
+  }
+  return nullptr;
+}
+
 PositionReport* Find(CheckReport& report, const Place& place) {
   for (SectionReport& section : report.sections) {
     if (section.pass != place.pass) continue;
@@ -182,4 +190,11 @@ std::string WhatNowHappens(const Pass& pass, unsigned position) {
     }
   }
   return message;
+}
+
+std::vector<ActiveFile> NextFlight(const CheckReport& report, const Pass& pass) {
+  const PassReport* start = PlanOf(report, kStartPass);
+  const PassReport* own = PlanOf(report, pass);
+  if (start == nullptr || own == nullptr) return {};
+  return ActiveFilesAfter(*start, pass, own->positions);
 }

@@ -1,96 +1,12 @@
-// `check`: the configuration held against the files on disk, position by position, with a finding
-// for everything that needs a user's attention.
+// `check`: builds the report of the configuration in the current folder (check_report.h).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "lib/companion/passes/next_flight.h"
+#include "lib/companion/report/check_report.h"
 #include "variants/pass_record.h"
-#include "lib/companion/passes/pass_report.h"
-#include "lib/companion/system/system.h"
-
-enum class KeyState { kSet, kEmpty, kMissing };
-
-// A stable code for scripts and a few words for people; every list of codes (the help of `check`
-// among them) is made from the tables of these.
-struct CodeText {
-  const char* code;
-  const char* words;
-};
-
-// What `check` says of one position. kCount is no verdict: it counts them.
-enum class Verdict {
-  kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete, kUnsafe, kNotRead, kCount,
-};
-const CodeText& TextOf(Verdict verdict);
-
-// What a finding is about. kCount is no code: it counts them.
-enum class FindingCode {
-  kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete,
-  kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
-  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kLetterChanged, kUtf8WithoutBom, kCommentInValue,
-  kLinuxPath, kUnsafePath, kCount,
-};
-const CodeText& TextOf(FindingCode code);
-
-// Every code of `Code` (Verdict or FindingCode), in the order of the enum.
-template <class Code>
-std::vector<CodeText> AllCodes() {
-  std::vector<CodeText> codes;
-  for (unsigned i = 0; i < static_cast<unsigned>(Code::kCount); ++i) codes.push_back(TextOf(static_cast<Code>(i)));
-  return codes;
-}
-
-// A warning needs attention (and makes `check` exit with 1); a note only tells.
-enum class Level { kWarning, kNote };
-
-struct Place {
-  const Pass* pass;
-  unsigned position;
-};
-
-struct Finding {
-  Level level;
-  FindingCode code;
-  std::vector<Place> places;
-  unsigned line;     // of the configuration file, for a finding about one line; else 0
-  std::string message;
-};
-
-struct NameReport {
-  Role role;
-  std::string name;
-  NameFacts facts;
-};
-
-struct PositionReport {
-  unsigned position;
-  KeyState keyState;
-  std::string path;          // as the module reads it
-  std::uint64_t length;      // of the value in the file, which may be longer than the path read
-  bool actedOn;              // false: the module passes over the position
-  std::vector<NameReport> names;  // the names the pass renames; none when passed over
-  Verdict verdict;
-  bool needsAttention;       // a warning is about this position
-};
-
-struct SectionReport {
-  const Pass* pass;
-  std::vector<PositionReport> positions;
-  PassReport plan;  // what the next run of the pass does, as `plan` shows it
-};
-
-struct CheckReport {
-  std::string folder;
-  bool configFound;          // read: the module reads its values from it
-  FileState configState;
-  std::string configProblem;  // the system's words, where it cannot be read
-  std::vector<SectionReport> sections;
-  std::vector<Finding> findings;
-
-  unsigned Count(Level level) const;
-};
 
 // Checks the configuration in the current folder (the simulator's folder).
 CheckReport CheckConfiguration();
@@ -98,3 +14,7 @@ CheckReport CheckConfiguration();
 // What the module now does with one position, in check's words: the path it reads there, its
 // verdict, and each finding about it. Told after an edit of the position, by the face that made it.
 std::string WhatNowHappens(const Pass& pass, unsigned position);
+
+// The files of the groups of `pass` that the simulator uses in its next flight: what stands under
+// their active names after the next start, from the start pass's plan that `report` holds.
+std::vector<ActiveFile> NextFlight(const CheckReport& report, const Pass& pass);

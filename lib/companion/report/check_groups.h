@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lib/companion/report/check.h"
+#include "lib/companion/report/check_report.h"
 
 // Paths under more than one key of `section`.
 void SamePathTwice(CheckReport& report, const SectionReport& section);

@@ -1,3 +1,4 @@
+#include "lib/companion/report/check_words.h"
 #include "lib/companion/report/check_lines.h"
 
 #include <algorithm>

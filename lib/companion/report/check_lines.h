@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/companion/report/check.h"
+#include "lib/companion/report/check_report.h"
 #include "lib/reader/profile_lines.h"
 
 class LineFindings {

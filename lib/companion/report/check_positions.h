@@ -2,7 +2,7 @@
 // verdicts and the findings that come with them.
 #pragma once
 
-#include "lib/companion/report/check.h"
+#include "lib/companion/report/check_report.h"
 #include "lib/reader/profile_lines.h"
 
 // A value that the system's profile reader gives otherwise than `line` (the line the reader takes

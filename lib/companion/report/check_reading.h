@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/companion/report/check.h"
+#include "lib/companion/report/check_report.h"
 #include "lib/reader/profile_lines.h"
 
 // A value of the file as the module reads it at one position: its line (the one the reader takes,

@@ -3,7 +3,7 @@
 // then reads otherwise than the file lists them.
 #pragma once
 
-#include "lib/companion/report/check.h"
+#include "lib/companion/report/check_report.h"
 
 // Judges `position`, a position of `section`, on these grounds alone: true, with its verdict set
 // (and, for a path that moves such a file, its finding added), when they apply; the position's

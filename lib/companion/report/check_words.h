@@ -1,11 +1,29 @@
-// The words of `check`: the code tables behind TextOf (check.h), and the names of a position as its
-// findings tell them.
+// The words of `check`: a code and a few words for each verdict and finding, and the names of a
+// position as its findings tell them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "lib/companion/report/check.h"
+#include "lib/companion/report/check_report.h"
+
+// A stable code for scripts and a few words for people; every list of codes (the help of `check`
+// among them) is made from the tables of these.
+struct CodeText {
+  const char* code;
+  const char* words;
+};
+
+const CodeText& TextOf(Verdict verdict);
+const CodeText& TextOf(FindingCode code);
+
+// Every code of `Code` (Verdict or FindingCode), in the order of the enum.
+template <class Code>
+std::vector<CodeText> AllCodes() {
+  std::vector<CodeText> codes;
+  for (unsigned i = 0; i < static_cast<unsigned>(Code::kCount); ++i) codes.push_back(TextOf(static_cast<Code>(i)));
+  return codes;
+}
 
 // The names of `position` that exist on disk, quoted; the holding name among them unless `holding`
 // is false.

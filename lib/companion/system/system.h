@@ -72,6 +72,11 @@ std::string LastSystemError();
 // when the program ends.
 bool PrepareTerminal();
 
+// Whether the system's own names (a folder as the system names it, a command-line argument) are in
+// its code page, as on Windows; on POSIX systems they are the bytes of the file system, mostly UTF-8,
+// where configuration text is Windows-1252.
+extern const bool kSystemNamesInCodePage;
+
 // Text in the system's code page made UTF-8, for JSON.
 std::string SystemTextToUtf8(const std::string& text);
 

@@ -13,6 +13,8 @@
 #include "lib/text/windows_1252.h"
 #include "lib/wine_names/wine_names.h"
 
+const bool kSystemNamesInCodePage = false;
+
 NameFacts LookUpName(const std::string& name) {
   NameFacts facts;
   char path[kUnixPathSize];

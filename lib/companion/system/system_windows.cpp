@@ -9,6 +9,8 @@
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_message.h"
 
+const bool kSystemNamesInCodePage = true;
+
 namespace {
 
 // A FILETIME counts 100-nanosecond steps from 1601; this many of them lie before 1970.

@@ -36,3 +36,13 @@ std::string ShortenAdvice() {
   return "Shorten it to " + std::to_string(kLongestPath) +
          " bytes or less (a path relative to the simulator's folder is shorter than a full one).";
 }
+
+std::string GroupKeys(const std::vector<unsigned>& positions) {
+  std::string keys;
+  for (unsigned position : positions) keys += keys.empty() ? PositionKey(position) : ", " + std::to_string(position);
+  return keys;
+}
+
+std::string Plural(unsigned count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}

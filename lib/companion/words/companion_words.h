@@ -34,3 +34,9 @@ std::string KeyRange();
 
 // What to do with a path the module passes over: "Shorten it to 198 bytes or less (...)."
 std::string ShortenAdvice();
+
+// The keys of the positions that name one group: "DynamicScenery3, 4, 5".
+std::string GroupKeys(const std::vector<unsigned>& positions);
+
+// `count` and the word for it: "1 note", "2 notes".
+std::string Plural(unsigned count, const char* one, const char* many);

@@ -21,28 +21,6 @@ bool LooksLikeEscape(const std::string& text, size_t at) {
   return text[at] == '\\' && text.size() - at >= 4 && text[at + 1] == 'x' && hex(at + 2) && hex(at + 3);
 }
 
-// `text` shown as output.h tells: in UTF-8 when `isUtf8`, else in a code page where every byte
-// is a character; with control characters as \xNN too when `escapeControls`.
-std::string Shown(const std::string& text, bool isUtf8, bool escapeControls) {
-  std::string shown;
-  for (size_t at = 0; at < text.size();) {
-    // In UTF-8, a byte that is no part of a well-formed character is shown as \xNN.
-    utf8::Decoded character{1, static_cast<unsigned char>(text[at]), true};
-    if (isUtf8) character = utf8::Decode(text.data() + at, text.size() - at);
-    const unsigned value = character.value;
-    // U+0080 to U+009F are controls in UTF-8 only; in a code page those bytes are characters.
-    const bool control =
-        escapeControls && (value < 0x20 || value == 0x7F || (isUtf8 && value >= 0x80 && value <= 0x9F));
-    if (!character.wellFormed || control || LooksLikeEscape(text, at)) {
-      shown += Hex(static_cast<unsigned char>(text[at]));
-      ++at;
-    } else {
-      shown.append(text, at, character.length);
-      at += character.length;
-    }
-  }
-  return shown;
-}
 
 // Columns a printed cell takes: one per character. Printable leaves only whole characters.
 size_t Width(const std::string& text) {
@@ -84,17 +62,34 @@ std::string FormatTime(std::int64_t seconds, bool local, const char* format) {
 
 }  // namespace
 
+std::string EscapedText(const std::string& text, bool isUtf8, bool escapeControls) {
+  std::string shown;
+  for (size_t at = 0; at < text.size();) {
+    // In UTF-8, a byte that is no part of a well-formed character is shown as \xNN.
+    utf8::Decoded character{1, static_cast<unsigned char>(text[at]), true};
+    if (isUtf8) character = utf8::Decode(text.data() + at, text.size() - at);
+    const unsigned value = character.value;
+    // U+0080 to U+009F are controls in UTF-8 only; in a code page those bytes are characters.
+    const bool control =
+        escapeControls && (value < 0x20 || value == 0x7F || (isUtf8 && value >= 0x80 && value <= 0x9F));
+    if (!character.wellFormed || control || LooksLikeEscape(text, at)) {
+      shown += Hex(static_cast<unsigned char>(text[at]));
+      ++at;
+    } else {
+      shown.append(text, at, character.length);
+      at += character.length;
+    }
+  }
+  return shown;
+}
+
 std::string Printable(const std::string& text) {
   // A UTF-8 terminal is shown the text's letters, not the bytes of the system's code page.
-  return TerminalIsUtf8() ? Shown(SystemTextToUtf8(text), true, true) : Shown(text, false, true);
+  return TerminalIsUtf8() ? EscapedText(SystemTextToUtf8(text), true, true) : EscapedText(text, false, true);
 }
 
 std::string PrintableNative(const std::string& text) {
-#ifdef _WIN32
-  return Printable(text);
-#else
-  return Shown(text, true, true);
-#endif
+  return kSystemNamesInCodePage ? Printable(text) : EscapedText(text, true, true);
 }
 
 std::string Paint(const std::string& text, Colour colour, bool enabled) {
@@ -218,18 +213,29 @@ void Table::Print(std::ostream& out, const std::string& indent, bool colour) con
   }
 }
 
-// The conversion from the code page gives UTF-8; should any byte not convert, Shown escapes what
-// is left like any other stray byte.
-Json JsonText(const std::string& text) { return Shown(SystemTextToUtf8(text), true, false); }
-
-Json JsonNative(const std::string& text) {
-#ifdef _WIN32
-  return JsonText(text);
-#else
-  return Shown(text, true, false);
-#endif
+std::string ShownName(const std::string& name) {
+  if (name.empty()) return "(empty)";
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  return blank(name.front()) || blank(name.back()) ? "\"" + name + "\"" : name;
 }
 
-void PrintJson(const Json& value, std::ostream& out) {
-  out << value.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+std::string ShortenedPath(const std::string& path, std::uint64_t length) {
+  return path.substr(0, 40) + "... (" + std::to_string(length) + " bytes)";
+}
+
+std::string Wrapped(const std::string& text, const std::string& indent) {
+  std::string wrapped;
+  for (const std::string& line : BrokenLines(text, kLineWidth - indent.size(), false)) {
+    wrapped += (wrapped.empty() ? "" : "\n" + indent) + line;
+  }
+  return wrapped;
+}
+
+std::string ShortName(const std::string& name, const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  const size_t folders = separator == std::string::npos ? 0 : separator + 1;
+  if (folders == 0 || folders == path.size() || name.size() <= folders || name.compare(0, folders, path, 0, folders) != 0) {
+    return ShownName(name);
+  }
+  return ShownName(name.substr(folders));
 }

@@ -1,5 +1,5 @@
-// Output for people and for scripts: text made safe for a terminal, colour, aligned tables, and
-// JSON.
+// How the companion shows text to people, in every face: names made safe for a terminal, colour,
+// aligned tables and lines broken to fit.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-// How names are shown, in the tables and in JSON alike: a byte that is no part of a valid UTF-8
+// How names are shown, in the tables and in korvanel's JSON alike: a byte that is no part of a valid UTF-8
 // character shows as \xNN (two upper-case hex digits), and a backslash that is followed by `x` and
 // two hex digits shows as \x5C, so that every \xNN stands for one byte while the backslashes between
 // folders show as they are.
@@ -25,6 +23,10 @@ std::string Printable(const std::string& text);
 // Linux these are the bytes of the file system, mostly UTF-8, where configuration text is
 // Windows-1252.
 std::string PrintableNative(const std::string& text);
+
+// `text` shown as above: read as UTF-8 when `isUtf8`, else as a code page in which every byte is a
+// character; with control characters as \xNN too when `escapeControls`.
+std::string EscapedText(const std::string& text, bool isUtf8, bool escapeControls);
 
 enum class Colour { kPlain, kGood, kWarning, kBad, kFaint, kHeading };
 
@@ -68,16 +70,17 @@ class Table {
   std::vector<Row> rows_;
 };
 
-// JSON output, with keys in the order they are set, so that the documented shape reads in order.
-using Json = nlohmann::ordered_json;
+// A name as a table shows it: "(empty)" for the empty name, and in quotes where it begins or ends in
+// a blank, which would not show otherwise.
+std::string ShownName(const std::string& name);
 
-// A string value for JSON: `text` in the system's code page, as UTF-8, shown as above, so that the
-// value is always valid UTF-8. Control characters stay as they are (JSON writes those below U+0020
-// as \u00NN).
-Json JsonText(const std::string& text);
+// A name as it shows under the path of its group: without the folders of the path, which the
+// group's row shows, where it lies in them; else in full (ShownName).
+std::string ShortName(const std::string& name, const std::string& path);
 
-Json JsonNative(const std::string& text);
+// A path too long for the module, shortened for a table cell: its start and its length.
+std::string ShortenedPath(const std::string& path, std::uint64_t length);
 
-// Writes `value` indented two spaces a level, with a line end. It never throws on text that is not
-// UTF-8 (JsonText leaves none), but shows such bytes as U+FFFD.
-void PrintJson(const Json& value, std::ostream& out);
+// `text` broken into lines that fit kLineWidth after `indent`, each line after the first starting
+// with `indent` (the first stands after an indent of the same width).
+std::string Wrapped(const std::string& text, const std::string& indent);

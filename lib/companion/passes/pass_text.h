@@ -1,0 +1,30 @@
+// A plan or a run of a pass as text for people, in every face: its renames, the layout after it, the
+// groups that did not finish, and the file each group's active name holds.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "lib/companion/passes/next_flight.h"
+#include "lib/companion/passes/pass_report.h"
+
+// The renames of the plan or run `report` in the simulator's folder `folder`, position by position,
+// what stands under each name after it, and how many renames were made.
+void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour);
+
+// How a face of the companion finishes a group that did not finish: `korvanel run PASS --position N`,
+// or the window's button "Finish this group".
+enum class FinishWith { kCommand, kButton };
+
+// For each group of a run that did not finish: the rename the system refused and its reason, where
+// the group's active file stands now, and how to finish the group alone once the cause is gone.
+// Nothing at all for a run whose every group finished.
+void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish);
+
+// Why a rename fails, in a few words: the system's own for one it refused; empty for one made.
+std::string RenameReason(RenameOutcome outcome, const std::string& refusal);
+
+// What stands under a group's active name, as `check` shows a file: by the role of the name it
+// stands under before the pass (or that name, where it is none of the group's), its size and its
+// date: "second: 25 bytes, 2024-03-01 10:00"; or "nothing".
+std::string ShownActiveFile(const ActiveFile& file);
