@@ -67,7 +67,7 @@ TEST(ProfileLines, StreamsAndStops) {
   EXPECT_EQ(bytewise, whole);
 
   ProfileSearch search("b", "K");
-  ProfileLineReader searching([&](const ProfileLine& line) { return search.Take(line); });
+  ProfileLineReader searching([&](const ProfileLine& line) { return search.Look(line); });
   EXPECT_FALSE(searching.Feed(bytes.data(), bytes.size()));
   EXPECT_TRUE(search.found());
   EXPECT_EQ(search.value(), "2");

@@ -37,7 +37,7 @@ bool BuildVariantNames(VariantNames& names) {
   const char* path = names.names[kActive];
   unsigned length = 0;
   while (length < kPathBufferSize && path[length] != '\0') ++length;
-  if (length > kLongestPath) return false;
+  if (!ActedOn(length)) return false;
   for (unsigned role = kSecond; role < kRoleCount; ++role) {
     char* out = names.names[role];
     for (unsigned i = 0; i < length; ++i) out[i] = path[i];

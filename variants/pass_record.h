@@ -48,6 +48,10 @@ extern const Pass* const kPasses[2];
 // Derived names longer than this do not fit a 200-byte buffer with their suffix.
 constexpr unsigned kLongestPath = kPathBufferSize - 2;
 
+// Whether a pass acts on a path of `length` bytes: one longer than kLongestPath it passes over
+// (BuildVariantNames). Every tool that foretells or refuses a path asks this.
+constexpr bool ActedOn(unsigned long long length) { return length <= kLongestPath; }
+
 // The names of one position, each in its own 200-byte buffer, indexed by role; names[kActive]
 // holds the path.
 struct VariantNames {

@@ -293,7 +293,7 @@ LineMatch MatchLine(const ProfileLine& line, const std::string& wanted) {
   return line.plainName ? LineMatch::kTaken : LineMatch::kLookAlike;
 }
 
-bool FirstSection::Take(const ProfileLine& line) {
+bool FirstSection::Follow(const ProfileLine& line) {
   if (ended_) return false;
   if (line.kind == ProfileLine::kSection) {
     ended_ = in_;
@@ -305,9 +305,9 @@ bool FirstSection::Take(const ProfileLine& line) {
 ProfileSearch::ProfileSearch(const std::string& section, const std::string& key)
     : section_(section), key_(TrimmedProfileName(key)) {}
 
-bool ProfileSearch::Take(const ProfileLine& line) {
-  if (!section_.Take(line)) return false;
-  if (!section_.in() || line.kind != ProfileLine::kKey || MatchLine(line, key_) != LineMatch::kTaken) return true;
+bool ProfileSearch::Look(const ProfileLine& line) {
+  if (!section_.Follow(line)) return false;
+  if (!section_.inSection() || line.kind != ProfileLine::kKey || MatchLine(line, key_) != LineMatch::kTaken) return true;
   line_ = line.number;
   found_ = line.hasEquals;
   value_ = line.value;

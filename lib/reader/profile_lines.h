@@ -142,10 +142,11 @@ LineMatch MatchLine(const ProfileLine& line, const std::string& wanted);
 class FirstSection {
  public:
   explicit FirstSection(const std::string& name) : name_(TrimmedProfileName(name)) {}
-  // Takes the next line; false once the section has ended, for that line and every later one.
-  bool Take(const ProfileLine& line);
-  // Whether the line taken last lies in the section (its own line included).
-  bool in() const { return in_; }
+  // Follows the file to its next line; false once the section has ended, for that line and every
+  // later one.
+  bool Follow(const ProfileLine& line);
+  // Whether the line followed last lies in the section (its own line included).
+  bool inSection() const { return in_; }
 
  private:
   std::string name_;
@@ -158,8 +159,8 @@ class FirstSection {
 class ProfileSearch {
  public:
   ProfileSearch(const std::string& section, const std::string& key);
-  // Takes the next line; false once the search is decided.
-  bool Take(const ProfileLine& line);
+  // Looks at the next line; false once the search is decided.
+  bool Look(const ProfileLine& line);
   // The number of the key's line that the search took, with "=" or without; 0 when none.
   unsigned line() const { return line_; }
   // Whether it found a value: the key's line has "=".

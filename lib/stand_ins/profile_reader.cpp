@@ -49,7 +49,7 @@ extern "C" DWORD GetPrivateProfileStringA(const char* section, const char* key, 
   if (fd < 0) return CopyDefault(defaultValue, buffer, size);
 
   ProfileSearch search(section, key);
-  ProfileLineReader reader([&](const ProfileLine& line) { return search.Take(line); });
+  ProfileLineReader reader([&](const ProfileLine& line) { return search.Look(line); });
   char chunk[4096];
   bool read = true;
   for (;;) {

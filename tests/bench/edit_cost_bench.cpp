@@ -58,7 +58,7 @@ void SetOnDuplicateKeys(benchmark::State& state) {
     state.ResumeTiming();
     {
       const EditResult result = EditConfiguration(request);
-      if (result.status != EditResult::Status::kChanged || result.removed.size() != copies) {
+      if (result.status != EditResult::Status::kChanged || result.removed.count() != copies) {
         gFailed = true;
         state.SkipWithError("the edit did not take out every copy of the key");
       }

@@ -129,15 +129,15 @@ TEST(Advice, ComesFromTheTableOfTheFaceInUse) {
     return std::string();
   };
   EXPECT_NE(nothingListed().find("To add one, run korvanel add start PATH (or stop), or write"), std::string::npos);
-  const AdvicePhrases window{"use Add file...", "", "", "", "", [](const Pass&) { return std::string("Free one."); },
+  const FaceWords window{"use Add file...", "", "", "", "", [](const Pass&) { return std::string("Free one."); },
                              [](const Pass&, unsigned) { return std::string("Press Remove."); }};
-  UseAdvice(window);
+  SpeakAs(window);
   EXPECT_NE(nothingListed().find("To add one, use Add file..., or write"), std::string::npos) << nothingListed();
   sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=a\nDynamicScenery2=b\nDynamicScenery3=c\nDynamicScenery4=d\n"
                       "DynamicScenery5=e\n");
   EXPECT_EQ(EditConfiguration({&kStartPass, EditAction::kAdd, 0, "f", false, {}}).message,
             "All five positions of [PathSwap2] are set. Free one.");
-  UseAdvice(kConsoleAdvice);
+  SpeakAs(kConsoleWords);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "lib/reader/profile_lines.h"
 #include "tests/run_program.h"
 #include "tests/sandbox.h"
+#include "lib/companion/edit/safe_replace.h"
 #include "lib/companion/system/system.h"
 #include "variants/variant_list.h"
 #include "lib/text/windows_1252.h"

@@ -121,9 +121,9 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std
     report["dry_run"] = dryRun_;
     report["changed"] = changed;
     report["removed"] = Json::array();
-    for (size_t i = 0; i < result.removed.size(); ++i) report["removed"].push_back(JsonText(result.removed[i]));
+    for (size_t i = 0; i < result.removed.count(); ++i) report["removed"].push_back(JsonText(result.removed[i]));
     report["added"] = Json::array();
-    for (size_t i = 0; i < result.added.size(); ++i) report["added"].push_back(JsonText(result.added[i]));
+    for (size_t i = 0; i < result.added.count(); ++i) report["added"].push_back(JsonText(result.added[i]));
     report["message"] = namesTyped ? Json(typed + JsonNative(path_).get<std::string>() +
                                           JsonText(result.message).get<std::string>())
                                    : JsonText(result.message);
@@ -138,8 +138,8 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std
   }
   out << "[" << pass.section << "] " << PositionKey(result.position) << (dryRun_ ? ", would change:" : ", changed:")
       << "\n";
-  for (size_t i = 0; i < result.removed.size(); ++i) out << "- " << Printable(result.removed[i]) << "\n";
-  for (size_t i = 0; i < result.added.size(); ++i) out << "+ " << Printable(result.added[i]) << "\n";
+  for (size_t i = 0; i < result.removed.count(); ++i) out << "- " << Printable(result.removed[i]) << "\n";
+  for (size_t i = 0; i < result.added.count(); ++i) out << "+ " << Printable(result.added[i]) << "\n";
   out << Printable(result.message) << "\n";
   return status;
 }

@@ -81,7 +81,7 @@ std::string WindowRemoveEntry(const Pass& pass, unsigned position) {
   return "Take the entry out: select position " + std::to_string(position) + " in \"At each " +
          WordsOf(pass).word + "\" and use \"Remove\".";
 }
-const AdvicePhrases kWindowAdvice = {
+const FaceWords kWindowWords = {
     "use \"Add file...\" or \"Add folder...\"",
     "\"Add file...\", \"Add folder...\", \"Change...\" or \"Remove\"",
     "\"Preview next start\" and \"Preview next stop\" show it",
@@ -898,7 +898,7 @@ int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
                 "archive.", kTitle, MB_OK | MB_ICONERROR);
     return 1;
   }
-  UseAdvice(kWindowAdvice);
+  SpeakAs(kWindowWords);
   FitOnScreen(window, nullptr);
   LayOutMain();
   ShowWindow(window, show);

@@ -1,67 +1,15 @@
-// `add`, `set` and `remove`: changing the lists of modules\Korvanel.ini so that the module then reads
-// exactly what was asked, and nothing else of the file changes. The companion's commands and the
-// window edit through this one function.
-//
-// The edit acts through the line model (profile_lines.h), so on the lines the reader would read:
-// the first section of the pass's name, and in it every line that the reader could take for the
-// position's key, with "=" or without. `set` puts the new line where the first of them stood and
-// takes out the others; `remove` takes them all out; a key that has no line gets one after the last
-// key of the section, and a missing section is added at the end of the file. Every other byte of the
-// file stays as it was: line ends, a byte-order mark, the encoding (a new line is written in the
-// file's encoding and with its own line end).
+// `add`, `set` and `remove` on the disk: the configuration read, the request checked against what
+// only the disk can tell, the bytes rewritten (configuration_edit.h) and put in the file's place
+// safely (safe_replace.h). The companion's commands and the window edit through this one function.
 #pragma once
 
-#include <cstddef>
-#include <optional>
-#include <string>
-#include <vector>
+#include "lib/companion/edit/configuration_edit.h"
 
-#include "variants/pass_record.h"
-
-enum class EditAction { kAdd, kSet, kRemove };
-
-struct EditRequest {
-  const Pass* pass;        // kStartPass or kStopPass (pass_record.h); the word "start"/"stop" maps via PassNamed
-  EditAction action;
-  unsigned position = 0;   // kFirstPosition to kLastPosition for kSet and kRemove; ignored for kAdd
-  std::string path;        // for kAdd and kSet, in the system's code page (ANSI on Windows, Windows-1252 natively)
-  bool dryRun = false;
-  // For kSet and kRemove: the path that the caller showed the position to read (as `check` reads
-  // it). Where the position reads another now, another program changed the file since it was shown,
-  // and the edit is refused rather than made on a line that the user never saw.
-  std::optional<std::string> expected;
-};
-
-// Lines of text, held as one text and where each line ends in it, so that a list of many short
-// lines costs little more than their letters.
-class LineList {
- public:
-  void Add(const std::string& line);
-  std::size_t size() const { return ends_.size(); }
-  bool empty() const { return ends_.empty(); }
-  std::string operator[](std::size_t i) const;
-  // Makes room for `lines` more lines of `bytes` bytes in all.
-  void Reserve(std::size_t lines, std::size_t bytes);
-
- private:
-  std::string text_;
-  std::vector<std::size_t> ends_;
-};
-
-struct EditResult {
-  enum class Status { kChanged, kRefused } status;
-  unsigned position = 0;  // the position changed (for kAdd: the one chosen)
-  // For a refusal: why and what to do. For a change: what was done besides the lines (the file was
-  // made), or that nothing was written; empty when nothing more is to be said. What the module now
-  // reads there is check's to tell (WhatNowHappens, check.h).
-  std::string message;
-  LineList removed;  // the lines taken out, as they stood (without line ends)
-  LineList added;    // the lines put in
-};
-
-// Changes modules\Korvanel.ini below the current folder (the simulator's folder) as asked, safely
-// (see ReplaceFileSafely in system.h), or refuses and leaves the file byte for byte as it was. The
-// file is read once and its lines are gone through twice, each line as it streams past, so that an
-// edit costs time in proportion to the file's length and holds little more than the bytes read and
-// the bytes written.
+// Changes modules\Korvanel.ini below the current folder (the simulator's folder) as asked, or
+// refuses and leaves the file byte for byte as it was. Refused besides what RequestRefusal and
+// RewriteConfiguration refuse: a path whose renames move the simulator's own files (own_files.h);
+// a folder without a modules folder; a configuration that is a folder, cannot be read or is
+// read-only; a position that no longer reads what the caller showed (EditRequest::expected); and a
+// file that another program changed while the edit was made. The file is read once, and replaced
+// only where it still holds those bytes, under the same identity.
 EditResult EditConfiguration(const EditRequest& request);

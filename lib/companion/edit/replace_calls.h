@@ -1,4 +1,4 @@
-// The calls to the system that a safe replace of a file makes (ReplaceFileSafely, system.h), one
+// The calls to the system that a safe replace of a file makes (ReplaceFileSafely, safe_replace.h), one
 // function each. Each is made in full or not at all, and where it fails it leaves the system's words
 // for why in `problem` (when that is not null). They live apart from the replace that makes them,
 // one source for each system (replace_calls_posix.cpp, replace_calls_windows.cpp), so that the edit

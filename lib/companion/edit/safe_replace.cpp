@@ -1,5 +1,6 @@
-// ReplaceFileSafely (system.h), the same on every system; the calls it makes to the system are
-// those of replace_calls.h.
+// The same on every system; the calls it makes to the system are those of replace_calls.h.
+#include "lib/companion/edit/safe_replace.h"
+
 #include "lib/companion/edit/replace_calls.h"
 #include "lib/companion/system/system.h"
 

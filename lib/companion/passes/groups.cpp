@@ -59,7 +59,7 @@ std::vector<std::string> NamesThatMatter(const PathsRead& paths, const std::vect
     }
   }
   for (const std::string& path : alsoRead) {
-    if (path.size() > kLongestPath) continue;
+    if (!ActedOn(path.size())) continue;
     groups.emplace_back();
     for (unsigned role = kActive; role < kRoleCount; ++role) groups.back().push_back(VariantNameOf(path, static_cast<Role>(role)));
   }

@@ -193,7 +193,7 @@ void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, F
     }
     if (group.ownFiles) {
       text += "These names are the simulator's own files, which must stay where they are, so no run finishes "
-              "this group. " + Advice().removeEntry(*report.pass, group.position);
+              "this group. " + Face().removeEntry(*report.pass, group.position);
     } else {
       text += "Once nothing holds the file any more (close the program that has it open: an editor, a scenery "
               "tool), ";

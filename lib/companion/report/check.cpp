@@ -42,12 +42,12 @@ std::vector<Search> ScanConfiguration(CheckReport& report, LineFindings& lines, 
   }
   ProfileLineReader reader([&](const ProfileLine& line) {
     for (Search& search : searches) {
-      if (search.done || search.search.Take(line)) continue;
+      if (search.done || search.search.Look(line)) continue;
       search.done = true;
       if (search.search.line() != 0) search.line = line;
     }
-    lines.Take(line);
-    text.look.Take(line);
+    lines.Judge(line);
+    text.look.Weigh(line);
     return true;
   });
   report.configState = ReadFileInChunks(

@@ -66,7 +66,7 @@ void Meet(CheckReport& report, const Acting& a, const Acting& b, bool first) {
             {Level::kWarning, FindingCode::kNested, {a.place, b.place}, 0,
              Quoted(inner.name) + " lies inside " + Quoted(outer.name) + ", which " + WhereIs(a.place) +
                  " renames: what stands under " + Quoted(b.position->path) + " then comes from inside whichever "
-                 "folder stands under " + Quoted(outer.name) + " at that moment (" + Advice().showPlan + "). List "
+                 "folder stands under " + Quoted(outer.name) + " at that moment (" + Face().showPlan + "). List "
                  "the folder or the files inside it, not both."});
         return;
       }

@@ -36,7 +36,7 @@ std::string FreeKeys(const CheckReport& report, const Pass& pass) {
 
 }  // namespace
 
-void LineFindings::Take(const ProfileLine& line) {
+void LineFindings::Judge(const ProfileLine& line) {
   if (line.kind == ProfileLine::kSection) Section(line);
   if (line.kind == ProfileLine::kKey) Key(line);
 }

@@ -14,8 +14,8 @@
 
 class LineFindings {
  public:
-  // Takes the file's next line.
-  void Take(const ProfileLine& line);
+  // Judges the file's next line, as the reader takes it.
+  void Judge(const ProfileLine& line);
   // Adds the findings to `report` (whose sections are read by then), in the order of their lines;
   // findings of one kind about many lines (a file of junk, say) become one: how many, the first few
   // line numbers, and the first of them in full.

@@ -73,7 +73,7 @@ void ReadOtherwise(CheckReport& report, const Pass& pass, const ProfileLine& lin
        "Line " + std::to_string(line.number) + " holds a value of " + std::to_string(line.value.size()) +
            " bytes, but this system's profile reader gives the module " + Quoted(position.path) + " (" +
            std::to_string(position.path.size()) + " bytes), and the module acts on that, a path the line does not "
-           "name. " + (line.value.size() > kLongestPath
+           "name. " + (!ActedOn(line.value.size())
                            ? "Shorten the path to " + std::to_string(kLongestPath) + " bytes or less."
                            : "Write the path without quotes around it.")});
 }
@@ -106,7 +106,7 @@ void ConfigMissing(CheckReport& report) {
       break;
     default:
       message = config + " is not in the simulator's folder";
-      advice = std::string("Put Korvanel.ini into the modules folder, or ") + Advice().otherFolder + ".";
+      advice = std::string("Put Korvanel.ini into the modules folder, or ") + Face().otherFolder + ".";
       break;
   }
   message += ". Without it the module reads every position as the path " + Quoted(kDefaultPath) + ": " +
@@ -245,7 +245,7 @@ void NothingListedNote(CheckReport& report) {
   }
   report.findings.push_back(
       {Level::kNote, FindingCode::kNothingListed, {}, 0,
-       "No file is listed yet, so the module switches nothing. To add one, " + std::string(Advice().addFile) +
+       "No file is listed yet, so the module switches nothing. To add one, " + std::string(Face().addFile) +
            ", or write " + std::string(PositionKey(kFirstPosition)) + "=PATH under " + sections + " in " + kConfigFileName +
            "; then check again."});
 }
@@ -262,7 +262,7 @@ void EditLeftover(CheckReport& report) {
   const bool one = left.size() == 1;
   report.findings.push_back(
       {Level::kNote, FindingCode::kEditLeftover, {}, 0,
-       Listed(left) + (one ? " was" : " were") + " left by an edit (" + Advice().edits + ") that was cut off. The "
+       Listed(left) + (one ? " was" : " were") + " left by an edit (" + Face().edits + ") that was cut off. The "
            "module never reads " + (one ? "it" : "them") + ": it reads " + Quoted(kConfigFileName) + ", which holds "
            "the configuration from before or after that edit, whole. No edit removes " + (one ? "such a file" :
            "such files") + ", which it cannot tell for sure from one of yours: delete " + (one ? "it." : "them.")});

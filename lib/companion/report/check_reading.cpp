@@ -60,7 +60,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-void Utf8Look::Take(const ProfileLine& line) {
+void Utf8Look::Weigh(const ProfileLine& line) {
   const std::string& text = line.text;
   for (size_t at = 0; at < text.size() && !otherwise_;) {
     if (static_cast<unsigned char>(text[at]) < 0x80) {

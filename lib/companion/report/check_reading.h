@@ -23,8 +23,8 @@ struct ValueRead {
 // letter such as "Ã" would have to stand before one of the bytes 0x80 to 0xBF every time.)
 class Utf8Look {
  public:
-  // Takes the file's next line.
-  void Take(const ProfileLine& line);
+  // Weighs the bytes of the file's next line.
+  void Weigh(const ProfileLine& line);
   bool LooksLikeUtf8() const { return multiByte_ && !otherwise_; }
 
  private:

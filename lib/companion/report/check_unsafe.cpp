@@ -62,6 +62,6 @@ bool JudgeOwnFiles(CheckReport& report, const SectionReport& section, PositionRe
                (readsInstead.size() == 1 ? "it." : "them.");
   }
   report.findings.push_back({Level::kWarning, FindingCode::kUnsafePath, places, 0,
-                             message + " " + Advice().removeEntry(pass, position.position)});
+                             message + " " + Face().removeEntry(pass, position.position)});
   return true;
 }

@@ -89,20 +89,6 @@ bool TerminalIsUtf8();
 // permission bit at all (POSIX, where root's access() would say yes regardless).
 bool IsReadOnlyFile(const std::string& name);
 
-// Puts `bytes` in place of the file `name` so that at no moment is there no whole file under it:
-// they go to a file beside it made afresh under the first of the names `temporary(0)`,
-// `temporary(1)`, ... (at most kTemporaryNamesTried of them) under which nothing stands, are
-// flushed to disk, and then one atomic replace puts that file under `name` (POSIX: rename, then a
-// flush of the folder; Windows: MoveFileEx with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
-// The file is made with create-new, so a file that stands under one of those names is never taken
-// over, nor removed. `unchanged`, called right before the replace, says whether `name` still holds
-// what was read; if not, nothing is replaced. False, with the system's words in `problem`, when the
-// file was not replaced; the file it made is then removed where that can still be done. The calls
-// it makes to the system: replace_calls.h.
-constexpr unsigned kTemporaryNamesTried = 16;
-bool ReplaceFileSafely(const std::string& name, const std::function<std::string(unsigned)>& temporary,
-                       const std::string& bytes, const std::function<bool()>& unchanged, std::string& problem);
-
 // The names of what stands in the folder `folder` (named as the module names files), as they stand
 // on disk; none where it is no folder or cannot be read.
 std::vector<std::string> NamesInFolder(const std::string& folder);

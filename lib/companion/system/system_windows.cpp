@@ -141,11 +141,11 @@ class ConsoleBuffer : public std::streambuf {
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     const char one = traits_type::to_char_type(c);
-    Take(&one, 1);
+    Append(&one, 1);
     return c;
   }
   std::streamsize xsputn(const char* text, std::streamsize count) override {
-    Take(text, static_cast<size_t>(count));
+    Append(text, static_cast<size_t>(count));
     return count;
   }
   int sync() override {
@@ -156,7 +156,7 @@ class ConsoleBuffer : public std::streambuf {
  private:
   static constexpr size_t kChunk = 16384;  // the most one write takes: older consoles refuse more
 
-  void Take(const char* text, size_t count) {
+  void Append(const char* text, size_t count) {
     pending_.append(text, count);
     // Written once there is a chunk's worth, up to the last whole code.
     if (pending_.size() >= kChunk) {

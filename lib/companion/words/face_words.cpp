@@ -14,11 +14,11 @@ std::string ConsoleRemoveEntry(const Pass& pass, unsigned position) {
          "`.";
 }
 
-const AdvicePhrases* inUse = &kConsoleAdvice;
+const FaceWords* inUse = &kConsoleWords;
 
 }  // namespace
 
-const AdvicePhrases kConsoleAdvice = {
+const FaceWords kConsoleWords = {
     "run korvanel add start PATH (or stop)",
     "korvanel add, set or remove",
     "`korvanel plan` shows it",
@@ -28,6 +28,6 @@ const AdvicePhrases kConsoleAdvice = {
     ConsoleRemoveEntry,
 };
 
-const AdvicePhrases& Advice() { return *inUse; }
+const FaceWords& Face() { return *inUse; }
 
-void UseAdvice(const AdvicePhrases& phrases) { inUse = &phrases; }
+void SpeakAs(const FaceWords& face) { inUse = &face; }

@@ -1,14 +1,14 @@
-// The phrases of the core's advice that name a step the user takes: a command and its options on
-// the console, a button in the manager's window. Check's findings and the edits' messages take them
-// from the table of the face that shows them, which that face chooses once, at its start; the
-// console's is the one in use until then.
+// The words of the face that shows the core's advice, where that advice names a step the user takes:
+// a command and its options on the console, a button in the manager's window. Check's findings and
+// the edits' messages take them from the table of the face that shows them, which that face chooses
+// once, at its start; the console's is the one in use until then.
 #pragma once
 
 #include <string>
 
 #include "variants/pass_record.h"
 
-struct AdvicePhrases {
+struct FaceWords {
   const char* addFile;       // how to list a file: "run korvanel add start PATH (or stop)"
   const char* edits;         // the edits by name: "korvanel add, set or remove"
   const char* showPlan;      // where the renames are shown: "`korvanel plan` shows it"
@@ -18,11 +18,11 @@ struct AdvicePhrases {
   std::string (*removeEntry)(const Pass& pass, unsigned position);  // how to take a position out, a sentence
 };
 
-// The console's phrases.
-extern const AdvicePhrases kConsoleAdvice;
+// The console's words: korvanel's commands.
+extern const FaceWords kConsoleWords;
 
-// The phrases in use.
-const AdvicePhrases& Advice();
+// The words of the face in use.
+const FaceWords& Face();
 
-// Makes `phrases` the ones in use, for the rest of the program's run.
-void UseAdvice(const AdvicePhrases& phrases);
+// Makes `face` the words in use, for the rest of the program's run.
+void SpeakAs(const FaceWords& face);
