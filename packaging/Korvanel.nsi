@@ -2,8 +2,10 @@
 ; the guide and an uninstaller into the Modules folder of the simulator's folder, the sample
 ; Korvanel.ini only where there is none, and touches nothing else there: no scenery, no other file.
 ; packaging/CMakeLists.txt builds it with makensis from the files that the tests check, and defines
-; VERSION, the files (MODULE, COMPANION, MANAGER, GUIDE, SAMPLE) and the outputs (SETUP, and
-; UNINSTALLER, a copy of the uninstaller that the installer writes).
+; VERSION, the files (MODULE, COMPANION, MANAGER, GUIDE, SAMPLE), the outputs (SETUP, and
+; UNINSTALLER, a copy of the uninstaller that the installer writes), and, as the tools define them,
+; the simulator's program (SIMULATOR_PROGRAM) and the registry key and value that its set-up records
+; its folder in (SIMULATOR_KEY, SIMULATOR_VALUE).
 ;
 ; Exit codes when run silently (/S, with /D=FOLDER for the simulator's folder):
 ;   0 installed; 2 stopped while writing (a file could not be written);
@@ -18,7 +20,6 @@ Unicode true
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvanel"
 !define UNINSTALLER_NAME "Uninstall Korvanel.exe"
-!define SIMULATOR_KEY "SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\9.0"
 !define USUAL_FOLDER "$PROGRAMFILES\Microsoft Games\Flight Simulator 9"
 !define NO_MODULES 3
 !define IN_USE 4
@@ -51,7 +52,7 @@ VIAddVersionKey LegalCopyright "Korvanel"
 !define MUI_ABORTWARNING
 !define MUI_PAGE_HEADER_TEXT "Flight Simulator 2004's folder"
 !define MUI_PAGE_HEADER_SUBTEXT "Choose the simulator that Korvanel ${VERSION} goes into."
-!define MUI_DIRECTORYPAGE_TEXT_TOP "Pick the simulator's folder: the one that holds FS9.exe and its Modules folder. \
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Pick the simulator's folder: the one that holds ${SIMULATOR_PROGRAM} and its Modules folder. \
 Korvanel's programs and its guide go into Modules. A Korvanel.ini that is there already is kept as it is; \
 your scenery files are not touched."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Flight Simulator 2004's folder"
@@ -73,9 +74,9 @@ installed programs."
 !insertmacro MUI_LANGUAGE "English"
 
 ; Sets $0 to the reason why the files in the folder MODULES cannot be replaced now, or to "" when
-; they can: the simulator runs (a process named FS9.exe), or a program of Korvanel's that is there is
-; in use or read-only. Both are asked before anything is written, so that no install or uninstall
-; stops halfway.
+; they can: the simulator runs (a process named SIMULATOR_PROGRAM, in any letter case), or a
+; program of Korvanel's that is there is in use or read-only. Both are asked before anything is
+; written, so that no install or uninstall stops halfway.
 !macro InUseCheck PREFIX MODULES
 Function ${PREFIX}WhyInUse
   Push $1
@@ -91,8 +92,8 @@ Function ${PREFIX}WhyInUse
     System::Call 'kernel32::Process32FirstW(p r1, p r2) i .r3'
     ${DoWhile} $3 <> 0
       System::Call '*$2(i, i, i, p, i, i, i, i, i, &w260 .r3)'
-      ${If} $3 == "FS9.exe"
-        StrCpy $0 "Flight Simulator is running (FS9.exe)."
+      ${If} $3 == "${SIMULATOR_PROGRAM}"
+        StrCpy $0 "Flight Simulator is running (${SIMULATOR_PROGRAM})."
         ${Break}
       ${EndIf}
       System::Call 'kernel32::Process32NextW(p r1, p r2) i .r3'
@@ -142,7 +143,7 @@ FunctionEnd
   StrCpy $0 ""
   System::Call 'advapi32::RegOpenKeyExW(p ${ROOT}, w "${SIMULATOR_KEY}", i 0, i 0x20019, *p .r1) i .r2'
   ${If} $2 = 0
-    System::Call 'advapi32::RegQueryValueExW(p r1, w "EXE Path", p 0, *i .r2, w .r0, *i ${NSIS_MAX_STRLEN}) i .r3'
+    System::Call 'advapi32::RegQueryValueExW(p r1, w "${SIMULATOR_VALUE}", p 0, *i .r2, w .r0, *i ${NSIS_MAX_STRLEN}) i .r3'
     ${If} $3 <> 0
       StrCpy $0 ""
     ${ElseIf} $2 = 2
@@ -189,7 +190,7 @@ FunctionEnd
 Function LeaveFolderPage
   ${IfNot} ${FileExists} "$INSTDIR\Modules\*.*"
     MessageBox MB_OK|MB_ICONEXCLAMATION "$INSTDIR holds no Modules folder, so it is not Flight Simulator 2004's folder.$\r$\n$\r$\n\
-Pick the folder that holds FS9.exe and its Modules folder, for example ${USUAL_FOLDER}."
+Pick the folder that holds ${SIMULATOR_PROGRAM} and its Modules folder, for example ${USUAL_FOLDER}."
     Abort
   ${EndIf}
   Call WhyInUse

@@ -2,7 +2,6 @@
 
 #include "platform/platform_api.h"
 
-const char kConfigFileName[] = "modules\\Korvanel.ini";
 const char kDefaultPath[] = "1";
 
 const char* PositionKey(unsigned position) {

@@ -8,9 +8,17 @@ constexpr unsigned kPathBufferSize = 200;
 constexpr unsigned kFirstPosition = 1;
 constexpr unsigned kLastPosition = 5;
 
+// The folder of the simulator's folder that the simulator loads its modules from, this one among
+// them, as the module names it: the name is written once here, for the names below.
+#define KORVANEL_MODULES_FOLDER "modules"
+inline constexpr char kModulesFolderName[] = KORVANEL_MODULES_FOLDER;
+
 // The configuration file, relative to the process's current folder (the simulator's folder).
 // It is handed to the profile reader exactly so, backslash included, for every read.
-extern const char kConfigFileName[];
+inline constexpr char kConfigFileName[] = KORVANEL_MODULES_FOLDER "\\Korvanel.ini";
+
+// The module's own file, beside its configuration; the module itself never names it.
+inline constexpr char kModuleFileName[] = KORVANEL_MODULES_FOLDER "\\Korvanel.dll";
 
 // The value given for a key that is missing, or whose section or file is.
 extern const char kDefaultPath[];

@@ -21,10 +21,9 @@ OwnFile OwnFileMovedBy(const std::string& name) {
   const std::string moved = NameIdentity(name);
   if (moved.empty()) return OwnFile::kNone;
   const auto movedBy = [&](const std::string& own) { return moved == own || IsInside(own, moved); };
-  const std::string config = kConfigFileName;
   if (movedBy(NameIdentity("."))) return OwnFile::kSimulatorFolder;
-  if (movedBy(NameIdentity(config.substr(0, config.find('\\'))))) return OwnFile::kModulesFolder;
-  if (movedBy(NameIdentity(config))) return OwnFile::kConfiguration;
+  if (movedBy(NameIdentity(kModulesFolderName))) return OwnFile::kModulesFolder;
+  if (movedBy(NameIdentity(kConfigFileName))) return OwnFile::kConfiguration;
   if (movedBy(NameIdentity(kModuleFileName))) return OwnFile::kModule;
   return OwnFile::kNone;
 }

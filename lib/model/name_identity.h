@@ -23,9 +23,6 @@ bool IsInside(const std::string& inner, const std::string& outer, std::string* t
 // as the configuration spells names, with backslashes.
 std::string NameInside(const std::string& folder, const std::string& tail);
 
-// The module's own file, in the modules folder beside its configuration (kConfigFileName).
-inline constexpr char kModuleFileName[] = "modules\\Korvanel.dll";
-
 // What of the simulator's own set-up a rename of `name` would move, told by identity: the
 // simulator's folder (the current folder) or a folder that holds it, the modules folder, the
 // configuration, or the module itself. A pass that renames one of them takes the simulator's

@@ -175,7 +175,7 @@ TEST_F(InstallerWindow, ProposesTheRecordedFolderRefusesWhatCannotTakeItAndKeeps
   const fs::path elsewhere = sandbox_.root() / "Addon Scenery";
   std::string message = InstallInto(window, elsewhere.string(), "folder-without-modules");
   EXPECT_NE(message.find(elsewhere.string() + " holds no Modules folder"), std::string::npos) << message;
-  EXPECT_NE(message.find("Pick the folder that holds FS9.exe and its Modules folder"), std::string::npos) << message;
+  EXPECT_NE(message.find("Pick the folder that holds FS9.EXE and its Modules folder"), std::string::npos) << message;
   EXPECT_NE(PageControl(window, kFolderField), nullptr) << "the folder page did not stay";
 
   // The simulator running: refused, saying to close it and try again.
@@ -185,7 +185,7 @@ TEST_F(InstallerWindow, ProposesTheRecordedFolderRefusesWhatCannotTakeItAndKeeps
                                         "\" \"" + release.string() + "\"");
   for (int i = 0; i < 300 && !fs::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   message = InstallInto(window, sandbox_.root().string(), "simulator-running");
-  EXPECT_NE(message.find("Flight Simulator is running (FS9.exe)"), std::string::npos) << message;
+  EXPECT_NE(message.find("Flight Simulator is running (FS9.EXE)"), std::string::npos) << message;
   EXPECT_NE(message.find("Close the simulator, Korvanel Manager and korvanel, and try again. Nothing has been changed."),
             std::string::npos)
       << message;

@@ -36,7 +36,7 @@ Exit status: 0 when nothing needs attention, 1 when something does, 2 when the c
 
 With --json, one object on standard output (UTF-8; names as the module reads them):
   command: "check", folder, folder_source: {from: "given"|"current-folder"|"program-folder"|"registry",
-    key (the registry key whose value EXE Path named the folder)|null, recorded (that folder)|null},
+    key (the registry key whose value )" + std::string(kSimulatorValue) + R"( named the folder)|null, recorded (that folder)|null},
   configuration: {file, found},
   sections: [{section, pass: "start"|"stop",
     positions: [{position, key, key_state: "set"|"empty"|"missing", path, length (bytes of the
@@ -48,12 +48,13 @@ With --json, one object on standard output (UTF-8; names as the module reads the
   warnings, notes, status (the exit status).)";
 }
 
-const char kPassHelp[] = R"(
+std::string PassHelp() {
+  return R"(
 With --position N, the renames of position N alone, exactly as the whole pass makes them for it:
 after a run in which the system refused a rename (a file in use), this finishes that group once the
 cause is gone, and moves no other group again.
 
-`run` refuses, renaming nothing, while the simulator (FS9.EXE) runs: it holds its files open, and
+`run` refuses, renaming nothing, while the simulator ()" + std::string(kSimulatorProgram) + R"() runs: it holds its files open, and
 runs the stop pass itself when it closes. `plan` works while it runs.
 
 Exit status: 0 when the pass was planned or run, 1 when the system refused a rename of a run (a file
@@ -73,6 +74,7 @@ With --json, one object on standard output (UTF-8; names as the module reads the
   status (the exit status).
 A run refused while the simulator runs prints instead:
   command: "run", pass, section, folder, refused: "simulator-running", message, status: 1.)";
+}
 
 struct Options {
   std::string folder;  // empty: not given
@@ -112,6 +114,18 @@ std::string CodeLines(const char* heading) {
   return lines;
 }
 
+// The help's last lines: where each command finds the simulator's folder, broken to the width of
+// the help.
+std::string Footer() {
+  const std::string folder = std::string("Each command reads ") + kConfigFileName +
+                             " below the simulator's folder: the one given with --folder;";
+  const std::string rest = "without it, " + SearchOrderWords("korvanel") +
+                           ". Run `korvanel COMMAND --help` for its options, exit statuses and JSON shape.";
+  std::string footer = "\n" + folder;
+  for (const std::string& line : BrokenLines(rest, folder.size(), false)) footer += "\n" + line;
+  return footer;
+}
+
 // What each pass word means, from the pass records, for the help of `plan` and `run`.
 std::string PassLines() {
   std::string lines = "\n";
@@ -132,12 +146,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   // A path that begins with "/" is a path (a Linux one under Wine), never an option, on Windows too.
   app.allow_windows_style_options(false);
-  app.footer("\nEach command reads modules\\Korvanel.ini below the simulator's folder: the one given with --folder;\n"
-             "without it, the current folder where it holds a modules folder, else the folder above the Modules\n"
-             "folder that holds korvanel, else the folder that the simulator's set-up recorded in the registry\n"
-             "(EXE Path of SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0, under HKEY_LOCAL_MACHINE,\n"
-             "then under HKEY_CURRENT_USER) where it holds a Modules folder. Run `korvanel COMMAND --help` for\n"
-             "its options, exit statuses and JSON shape.");
+  app.footer(Footer());
   Options options;
   CLI::App* check = app.add_subcommand("check", "Check the configuration against the files on disk");
   CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
@@ -152,7 +161,7 @@ int main(int argc, char** argv) {
     command->add_option("--position", options.position, "Only the renames of position N (" + positions + ")")
         ->type_name("N")
         ->check(CLI::Range(kFirstPosition, kLastPosition));
-    command->footer(PassLines() + kPassHelp);
+    command->footer(PassLines() + PassHelp());
   }
   // add, set and remove: editing the configuration (edit_command.cpp).
   EditCommands edits(app);

@@ -1,12 +1,14 @@
 // The simulator's folder as the simulator's own set-up recorded it in the registry: the string
-// value "EXE Path" of SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\9.0, under
-// HKEY_LOCAL_MACHINE and under HKEY_CURRENT_USER. On Windows the registry is asked (a 32-bit
+// value kSimulatorValue of kSimulatorKey (simulator_facts.h), under HKEY_LOCAL_MACHINE and under
+// HKEY_CURRENT_USER. On Windows the registry is asked (a 32-bit
 // program on 64-bit Windows is shown the 32-bit view, where the simulator's set-up wrote it); the
 // native companion reads the registry files of the Wine prefix that the name rules use.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "lib/companion/simulator/simulator_facts.h"
 
 // What one of the two keys records.
 struct RecordedFolder {
@@ -25,10 +27,6 @@ std::string RegistryPlace();
 
 // What HKEY_LOCAL_MACHINE records, then what HKEY_CURRENT_USER records.
 std::vector<RecordedFolder> RecordedSimulatorFolders();
-
-// The value's name and the key below each root, as the simulator's set-up writes them.
-extern const char kSimulatorValue[];
-extern const char kSimulatorKey[];
 
 // `folder` without its final backslashes, but for the one of a drive's root ("C:\"), as "C:" alone
 // names the drive's current folder.

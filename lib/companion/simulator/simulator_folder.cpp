@@ -8,8 +8,6 @@
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/companion_words.h"
 
-const char kModulesFolderName[] = "modules";
-
 bool HoldsModulesFolder(const std::string& folder) {
   const std::string separator = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? "" : "\\";
   const NameFacts modules = LookUpName(folder + separator + kModulesFolderName);
@@ -27,21 +25,35 @@ std::string FolderAboveModules(const std::string& programFolder) {
   return above.size() == 2 && above[1] == ':' ? above + "\\" : above;
 }
 
-SimulatorFolder FindSimulatorFolder(const std::string& program, const std::string& programFolder) {
-  SimulatorFolder found;
-  if (HoldsModulesFolder()) {
-    found.origin = FolderOrigin::kCurrentFolder;
-    found.folder = ".";
-    return found;
+namespace {
+
+// Each look at one place in the search fills in `found` and returns true where the place gives the
+// simulator's folder, or says in `whyNot` why it gives none.
+bool LookInCurrentFolder(const std::string&, const std::string&, SimulatorFolder& found, std::string& whyNot) {
+  if (!HoldsModulesFolder()) {
+    whyNot = "the current folder (" + PrintableNative(CurrentFolder()) + ") holds no modules folder";
+    return false;
   }
+  found.origin = FolderOrigin::kCurrentFolder;
+  found.folder = ".";
+  return true;
+}
+
+bool LookAboveProgram(const std::string& program, const std::string& programFolder, SimulatorFolder& found,
+                      std::string& whyNot) {
   const std::string above = FolderAboveModules(programFolder);
-  if (!above.empty()) {
-    found.origin = FolderOrigin::kProgramFolder;
-    found.folder = above;
-    return found;
+  if (above.empty()) {
+    whyNot = program + " lies in no Modules folder";
+    return false;
   }
-  // Each value that names no folder with a Modules folder says why, in a clause of the message; a
-  // registry that cannot be read at all (natively: no Wine prefix) says so once.
+  found.origin = FolderOrigin::kProgramFolder;
+  found.folder = above;
+  return true;
+}
+
+// Each value that names no folder with a Modules folder says why, in a clause; a registry that
+// cannot be read at all (natively: no Wine prefix) says so once.
+bool LookInRegistry(const std::string&, const std::string&, SimulatorFolder& found, std::string& whyNot) {
   const std::vector<RecordedFolder> recordedFolders = RecordedSimulatorFolders();
   std::vector<std::string> clauses;
   for (const RecordedFolder& recorded : recordedFolders) {
@@ -61,27 +73,69 @@ SimulatorFolder FindSimulatorFolder(const std::string& program, const std::strin
       found.folder = recorded.folder;
       found.key = recorded.key;
       found.recorded = recorded.recorded;
-      return found;
+      return true;
     }
     const NameFacts named = LookUpName(recorded.recorded);
     if (found.lookFrom.empty() && named.folder) found.lookFrom = recorded.folder;
     clauses.push_back(names + (named.exists ? "which holds no Modules folder" : "which does not exist"));
   }
-  std::string registry = "the registry";
+  whyNot = "the registry";
   const RecordedFolder& first = recordedFolders.front();
   const bool unreadable = std::all_of(recordedFolders.begin(), recordedFolders.end(), [&](const RecordedFolder& root) {
     return root.recorded.empty() && !root.problem.empty() && root.problem == first.problem;
   });
   if (unreadable) {
-    registry += " cannot be read: " + PrintableNative(first.problem);
+    whyNot += " cannot be read: " + PrintableNative(first.problem);
   } else {
     const std::string place = RegistryPlace();
-    registry += (place.empty() ? "" : " " + PrintableNative(place)) + " names no folder that holds one: ";
-    for (size_t i = 0; i < clauses.size(); ++i) registry += (i == 0 ? "" : "; ") + clauses[i];
+    whyNot += (place.empty() ? "" : " " + PrintableNative(place)) + " names no folder that holds one: ";
+    for (size_t i = 0; i < clauses.size(); ++i) whyNot += (i == 0 ? "" : "; ") + clauses[i];
   }
-  found.whyNone = "the current folder (" + PrintableNative(CurrentFolder()) + ") holds no modules folder, " + program +
-                  " lies in no Modules folder, and " + registry + ".";
+  return false;
+}
+
+std::string CurrentFolderWords(const std::string&) { return "the current folder where it holds a modules folder"; }
+
+std::string AboveProgramWords(const std::string& program) {
+  return "the folder above the Modules folder that holds " + program;
+}
+
+std::string RegistryWords(const std::string&) {
+  return std::string("the folder that the simulator's set-up recorded in the registry (") + kSimulatorValue + " of " +
+         kSimulatorKey + ", under HKEY_LOCAL_MACHINE, then under HKEY_CURRENT_USER) where it holds a Modules folder";
+}
+
+// The places where the simulator's folder is looked for when none is given, in the order of the
+// search, each with its look and its words.
+struct SearchedPlace {
+  bool (*look)(const std::string& program, const std::string& programFolder, SimulatorFolder& found,
+               std::string& whyNot);
+  std::string (*words)(const std::string& program);
+};
+const SearchedPlace kSearchOrder[] = {
+    {LookInCurrentFolder, CurrentFolderWords},
+    {LookAboveProgram, AboveProgramWords},
+    {LookInRegistry, RegistryWords},
+};
+
+}  // namespace
+
+SimulatorFolder FindSimulatorFolder(const std::string& program, const std::string& programFolder) {
+  SimulatorFolder found;
+  std::vector<std::string> whyNot;
+  for (const SearchedPlace& place : kSearchOrder) {
+    whyNot.emplace_back();
+    if (place.look(program, programFolder, found, whyNot.back())) return found;
+  }
+  found.origin = FolderOrigin::kNone;
+  found.whyNone = Joined({whyNot.begin(), whyNot.end() - 1}) + ", and " + whyNot.back() + ".";
   return found;
+}
+
+std::string SearchOrderWords(const std::string& program) {
+  std::string words;
+  for (const SearchedPlace& place : kSearchOrder) words += (words.empty() ? "" : ", else ") + place.words(program);
+  return words;
 }
 
 std::string OriginWords(const SimulatorFolder& found) {

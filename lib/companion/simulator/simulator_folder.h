@@ -3,10 +3,6 @@
 
 #include <string>
 
-
-// The folder of the simulator's folder that holds the module and its configuration.
-extern const char kModulesFolderName[];
-
 // Whether `folder` (named as the module names folders; the current folder where empty) holds a
 // modules folder, in any letter case, as the simulator's folder does.
 bool HoldsModulesFolder(const std::string& folder = "");
@@ -37,12 +33,20 @@ struct SimulatorFolder {
 };
 
 // The simulator's folder when none is given, for the program `program` (its name for the user)
-// that lies in `programFolder` (in full), in this order: the current folder, where it holds a
-// modules folder; the folder above the program's, where that is a Modules folder (in any letter
-// case), as it is once installed beside the module; the folder that the simulator's set-up
-// recorded in the registry (recorded_folder.h), where it holds a Modules folder, under
-// HKEY_LOCAL_MACHINE first and then under HKEY_CURRENT_USER, as the installer proposes it.
+// that lies in `programFolder` (in full). The search order, which every face and the
+// documentation follow, and which is written nowhere else:
+// 1. the current folder, where it holds a modules folder (a console in the simulator's folder);
+// 2. the folder above the program's, where that is a Modules folder (in any letter case), as it is
+//    once installed beside the module;
+// 3. the folder that the simulator's set-up recorded in the registry (recorded_folder.h), where it
+//    holds a Modules folder, under HKEY_LOCAL_MACHINE first and then under HKEY_CURRENT_USER, as
+//    the installer proposes it.
+// Where none gives one, `whyNone` says why each gave none.
 SimulatorFolder FindSimulatorFolder(const std::string& program, const std::string& programFolder);
+
+// The same order in words, for the help of `program`: "the current folder where it holds a modules
+// folder, else the folder above the Modules folder that holds korvanel, else ...".
+std::string SearchOrderWords(const std::string& program);
 
 // Where `found` came from, for the user: "given with --folder", "the current folder, which holds a
 // modules folder", ...; and for scripts: "given", "current-folder", "program-folder", "registry".

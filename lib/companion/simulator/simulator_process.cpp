@@ -1,7 +1,5 @@
 #include "lib/companion/simulator/simulator_process.h"
 
-const char kSimulatorProgram[] = "FS9.EXE";
-
 std::string SimulatorRunningRefusal() {
   return std::string("The simulator (") + kSimulatorProgram +
          ") is running, so nothing was renamed. It holds its scenery files open, which the system then refuses to "

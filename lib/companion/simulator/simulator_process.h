@@ -6,8 +6,7 @@
 
 #include <string>
 
-// The simulator's program, in any letter case.
-extern const char kSimulatorProgram[];
+#include "lib/companion/simulator/simulator_facts.h"
 
 // Why a pass is not run while the simulator runs, and what to do, in sentences for every face;
 // each adds what still works while it runs.
