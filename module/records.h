@@ -24,7 +24,6 @@ struct ModuleImports {
 constexpr uint32_t kModuleId = 0x000002D9;
 constexpr uint32_t kModuleInterfaceVersion = 0x00000900;
 
-#if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(ModuleLinkage) == 28, "the simulator reads seven 32-bit fields");
+// The simulator is a 32-bit program; where pointers have 32 bits the records are its size.
+static_assert(sizeof(void*) != 4 || sizeof(ModuleLinkage) == 28, "the simulator reads seven 32-bit fields");
 static_assert(sizeof(ModuleImports) == 8, "the simulator reads two 32-bit words");
-#endif

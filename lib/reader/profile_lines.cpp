@@ -1,12 +1,5 @@
 #include "lib/reader/profile_lines.h"
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include "lib/text/windows_1252.h"
-#endif
-
 #include "lib/text/utf8.h"
 
 namespace {
@@ -16,7 +9,7 @@ unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<
 
 // The text of a line with its stand-in marks: `Is(i, c)` holds where byte i is the character c
 // itself, not a stand-in for another letter.
-struct Text {
+struct MarkedText {
   const std::string& bytes;
   const std::string& standIns;
   bool Plain(std::size_t i) const { return standIns.empty() || standIns[i] == 0; }
@@ -26,7 +19,7 @@ struct Text {
 
 // The text from `from` to `to` as a name or value: blanks before it dropped; cut at a NUL, blanks
 // before the NUL kept; else blanks at its end dropped. False when it holds a stand-in.
-bool Part(const Text& text, std::size_t from, std::size_t to, std::string& out) {
+bool TrimmedPiece(const MarkedText& text, std::size_t from, std::size_t to, std::string& out) {
   while (from < to && text.Blank(from)) ++from;
   const std::size_t nul = text.bytes.find('\0', from);
   if (nul < to) {
@@ -42,7 +35,7 @@ bool Part(const Text& text, std::size_t from, std::size_t to, std::string& out) 
 }
 
 void Parse(ProfileLine& line) {
-  const Text text{line.text, line.standIns};
+  const MarkedText text{line.text, line.standIns};
   const std::size_t size = line.text.size();
   line.name.clear();
   line.value.clear();
@@ -61,7 +54,7 @@ void Parse(ProfileLine& line) {
     while (close > start && !text.Is(close - 1, ']')) --close;
     if (close > start) {
       line.kind = ProfileLine::kSection;
-      line.plainName = Part(text, start + 1, close - 1, line.name);
+      line.plainName = TrimmedPiece(text, start + 1, close - 1, line.name);
       return;
     }
   }
@@ -73,11 +66,11 @@ void Parse(ProfileLine& line) {
   std::size_t equals = start;
   while (equals < size && !text.Is(equals, '=')) ++equals;
   line.hasEquals = equals < size;
-  line.plainName = Part(text, start, equals, line.name);
+  line.plainName = TrimmedPiece(text, start, equals, line.name);
   if (!line.hasEquals) return;
   std::size_t from = equals + 1;
   while (from < size && text.Blank(from)) ++from;
-  Part(text, from, size, line.value);
+  TrimmedPiece(text, from, size, line.value);
   line.valueAt = from;
   const std::size_t last = from + line.value.size() - 1;
   const std::string& value = line.value;
@@ -89,24 +82,6 @@ void Parse(ProfileLine& line) {
 }
 
 }  // namespace
-
-std::string UnitInCodePage(unsigned unit, bool& itself) {
-#ifdef _WIN32
-  const wchar_t wide = static_cast<wchar_t>(unit);
-  char exact[8];
-  BOOL defaulted = FALSE;
-  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide, 1, exact, sizeof exact, nullptr, &defaulted);
-  itself = length > 0 && !defaulted;
-  if (itself) return std::string(exact, static_cast<std::size_t>(length));
-  char fit[8];
-  const int fitted = WideCharToMultiByte(CP_ACP, 0, &wide, 1, fit, sizeof fit, nullptr, nullptr);
-  return fitted > 0 ? std::string(fit, static_cast<std::size_t>(fitted)) : std::string("?");
-#else
-  unsigned char byte;
-  itself = windows1252::FromUtf16(unit, byte);
-  return std::string(1, static_cast<char>(byte));
-#endif
-}
 
 bool ProfileLineReader::Feed(const char* bytes, std::size_t size) {
   std::size_t i = 0;
@@ -338,6 +313,6 @@ bool SameProfileName(const std::string& a, const std::string& b) {
 std::string TrimmedProfileName(const std::string& name) {
   const std::string none;
   std::string trimmed;
-  Part(Text{name, none}, 0, name.size(), trimmed);
+  TrimmedPiece(MarkedText{name, none}, 0, name.size(), trimmed);
   return trimmed;
 }

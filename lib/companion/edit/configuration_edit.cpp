@@ -263,7 +263,7 @@ Rewrite RewriteConfiguration(const std::string& bytes, bool made, const EditRequ
             ""};
   }
   if (removing && survey.keys[position].count == 0) {
-    return {EditRefused(Where(pass, position) + " has no line, so it reads as not set already; nothing was changed.",
+    return {EditRefused(PositionName(pass, position) + " has no line, so it reads as not set already; nothing was changed.",
                         position),
             ""};
   }

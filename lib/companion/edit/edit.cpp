@@ -114,7 +114,7 @@ EditResult EditConfiguration(const EditRequest& request) {
     char now[kPathBufferSize];
     ReadVariantPath(pass.section, request.position, now);
     if (*request.expected != now) {
-      return EditRefused(Where(pass, request.position) + " reads " + Quoted(now) + " now, not " +
+      return EditRefused(PositionName(pass, request.position) + " reads " + Quoted(now) + " now, not " +
                              Quoted(*request.expected) + " as shown: another program changed " + kConfigFileName +
                              " meanwhile, so it is left as it was. " + Face().editAgain,
                          request.position);

@@ -118,7 +118,7 @@ const PassReport* PlanOf(const CheckReport& report, const Pass& pass) {
   return nullptr;
 }
 
-PositionReport* Find(CheckReport& report, const Place& place) {
+PositionReport* PositionAt(CheckReport& report, const Place& place) {
   for (SectionReport& section : report.sections) {
     if (section.pass != place.pass) continue;
     for (PositionReport& position : section.positions) {
@@ -162,7 +162,7 @@ CheckReport CheckConfiguration() {
   for (const Finding& finding : report.findings) {
     if (finding.level != Level::kWarning) continue;
     for (const Place& place : finding.places) {
-      if (PositionReport* position = Find(report, place)) position->needsAttention = true;
+      if (PositionReport* position = PositionAt(report, place)) position->needsAttention = true;
     }
   }
   return report;
@@ -175,7 +175,7 @@ std::string WhatNowHappens(const Pass& pass, unsigned position) {
     if (section.pass != &pass) continue;
     for (const PositionReport& read : section.positions) {
       if (read.position != position) continue;
-      message = Where(pass, position) +
+      message = PositionName(pass, position) +
                 (read.keyState == KeyState::kMissing ? " is not set" : " now reads " + Quoted(read.path)) +
                 " (verdict: " + TextOf(read.verdict).words + ").";
     }

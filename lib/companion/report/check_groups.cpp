@@ -29,7 +29,7 @@ std::vector<Acting> ActingPositions(const CheckReport& report) {
   return acting;
 }
 
-std::string WhereIs(const Place& place) { return Where(*place.pass, place.position); }
+std::string WhereIs(const Place& place) { return PositionName(*place.pass, place.position); }
 
 // Whether a pass that acts on a full group `times` in one run leaves it as it began.
 bool EndsAsItBegan(const Pass& pass, const PositionReport& position, size_t times) {
@@ -44,7 +44,7 @@ bool EndsAsItBegan(const Pass& pass, const PositionReport& position, size_t time
 
 // "the start exchanges "a" and "a2"".
 std::string Acts(const Pass& pass, const PositionReport& position) {
-  return std::string("the ") + WordsOf(pass).word + " " + WordsOf(pass).verb + " " + Listed(Variants(position));
+  return std::string("the ") + WordsOf(pass).word + " " + WordsOf(pass).verb + " " + ListInWords(Variants(position));
 }
 
 // One finding, the first that applies, for the groups of `a` and `b`: a name of both (told once

@@ -31,7 +31,7 @@ std::string FreeKeys(const CheckReport& report, const Pass& pass) {
     }
   }
   if (free.empty()) return "All " + CountWord(kPositionCount) + " are taken: make room for the path, or leave it out.";
-  return "Give the path a free one: " + Listed(free) + ".";
+  return "Give the path a free one: " + ListInWords(free) + ".";
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void LineFindings::AddTo(CheckReport& report) const {
     const size_t more = kind.count - numbers.size();
     Finding told = first.front();
     told.message = std::to_string(kind.count) + " lines are of this kind: " + TextOf(code).words + " (lines " +
-                   (more > 0 ? Joined(numbers) + " and " + std::to_string(more) + " more" : Listed(numbers)) +
+                   (more > 0 ? Joined(numbers) + " and " + std::to_string(more) + " more" : ListInWords(numbers)) +
                    "). The first, line " + std::to_string(told.line) + ": " + told.message;
     findings.push_back(told);
   }

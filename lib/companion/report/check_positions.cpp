@@ -41,7 +41,7 @@ void NameChanged(CheckReport& report, const Place& place, const PositionReport& 
   }
   Warn(report, FindingCode::kNameChanged, place,
        "The path ends in " + Quoted(dropped) + ", which Windows drops from the end of a name: the module renames " +
-           Quoted(kept) + " and the variants " + Listed(variants) + ", with " + Quoted(dropped) +
+           Quoted(kept) + " and the variants " + ListInWords(variants) + ", with " + Quoted(dropped) +
            " before each suffix, not " + Quoted(kept + "2") + ". Remove the " +
            (dropped.find(' ') == std::string::npos   ? "dots"
             : dropped.find('.') == std::string::npos ? "blanks"
@@ -85,12 +85,12 @@ void ConfigMissing(CheckReport& report) {
   for (const SectionReport& section : report.sections) {
     const PositionReport& first = section.positions.front();
     const PassWords& words = WordsOf(*section.pass);
-    passes.push_back(std::string("at each ") + words.word + " it " + words.verb + " " + Listed(Variants(first)) + " " +
+    passes.push_back(std::string("at each ") + words.word + " it " + words.verb + " " + ListInWords(Variants(first)) + " " +
                      CountWord(kPositionCount) + " times");
     for (const std::string& name : Existing(first)) {
       if (std::find(existing.begin(), existing.end(), name) == existing.end()) existing.push_back(name);
     }
-    moves.push_back(std::string("The next ") + words.word + " " + Moves(section.plan, first) + ".");
+    moves.push_back(std::string("The next ") + words.word + " " + WhatPlanMoves(section.plan, first) + ".");
   }
   const std::string config = kConfigFileName;
   std::string message;
@@ -110,11 +110,11 @@ void ConfigMissing(CheckReport& report) {
       break;
   }
   message += ". Without it the module reads every position as the path " + Quoted(kDefaultPath) + ": " +
-             Listed(passes) + ", all in the simulator's folder. ";
+             ListInWords(passes) + ", all in the simulator's folder. ";
   if (existing.empty()) {
     message += "None of those files exists, so nothing changes. ";
   } else {
-    message += Listed(existing) + (existing.size() == 1 ? " exists." : " exist.");
+    message += ListInWords(existing) + (existing.size() == 1 ? " exists." : " exist.");
     for (const std::string& move : moves) message += " " + move;
     message += " ";
   }
@@ -162,7 +162,7 @@ void JudgePosition(CheckReport& report, const SectionReport& section, PositionRe
     Warn(report, FindingCode::kInterrupted, place,
          Quoted(holding.name) + " was left by a pass that did not finish: the simulator stopped in the middle of "
              "one, or a file of the group was in use (held open by the simulator or another program), so that the "
-             "system refused a rename. Nothing is lost: the next " + word + " " + Moves(section.plan, position) +
+             "system refused a rename. Nothing is lost: the next " + word + " " + WhatPlanMoves(section.plan, position) +
              ". If a file was in use, close what holds it first.");
   } else if (present == 0) {
     position.verdict = Verdict::kNoFiles;
@@ -170,19 +170,19 @@ void JudgePosition(CheckReport& report, const SectionReport& section, PositionRe
     // device), that is why, and no spelling would help.
     const std::string why = NameProblem(position.path);
     Warn(report, FindingCode::kNoFiles, place,
-         "None of " + Listed(Variants(position)) + " exists" +
+         "None of " + ListInWords(Variants(position)) + " exists" +
              (why.empty() ? " in the simulator's folder: is the path spelt right? A relative path starts at the "
                             "simulator's folder."
                           : ": " + Quoted(position.path) + " names no file here, as " + why + "."));
   } else if (present == 1 && variants > 1) {
     position.verdict = Verdict::kOneFile;
     Warn(report, FindingCode::kOneFile, place,
-         "Only " + Listed(Existing(position, false)) + " exists, so a file stands under " + active + " only " +
-             EveryNthRun(pass) + ". Add " + Listed(Missing(position)) + " if the group should always show one.");
+         "Only " + ListInWords(Existing(position, false)) + " exists, so a file stands under " + active + " only " +
+             EveryNthRun(pass) + ". Add " + ListInWords(Missing(position)) + " if the group should always show one.");
   } else if (present < variants) {
     position.verdict = Verdict::kIncomplete;
     Warn(report, FindingCode::kIncomplete, place,
-         Listed(Missing(position)) + " is missing, so no file stands under " + active + " one run in " +
+         ListInWords(Missing(position)) + " is missing, so no file stands under " + active + " one run in " +
              CountWord(pass.variantCount) + ". Add it if the group should always show one.");
   }
 }
@@ -203,20 +203,20 @@ void UnsetKeys(CheckReport& report, const SectionReport& section, KeyState state
   if (state == KeyState::kMissing) {
     message += std::string("Not set, so the module reads ") + (one ? "it" : "each") + " as the path " +
                Quoted(kDefaultPath) + " and at each " + words.word + " " + words.verb + " " +
-               Listed(Variants(*example)) + " in the simulator's folder" + (one ? "" : ", once for each") + ". ";
+               ListInWords(Variants(*example)) + " in the simulator's folder" + (one ? "" : ", once for each") + ". ";
   } else {
     std::vector<std::string> bare;
     for (const NameReport& name : example->names) {
       if (!name.name.empty()) bare.push_back(Quoted(name.name));
     }
     message += std::string("Set to nothing, so every rename to or from the empty name fails, and the module ") +
-               "acts on the bare names " + Listed(bare) + " in the simulator's folder. ";
+               "acts on the bare names " + ListInWords(bare) + " in the simulator's folder. ";
   }
   if (existing.empty()) {
     message += "None of those files exists, so nothing happens.";
   } else {
-    message += Listed(existing) + (existing.size() == 1 ? " exists" : " exist") + ": the next " + words.word + " " +
-               Moves(section.plan, *example) + ". " +
+    message += ListInWords(existing) + (existing.size() == 1 ? " exists" : " exist") + ": the next " + words.word + " " +
+               WhatPlanMoves(section.plan, *example) + ". " +
                (state == KeyState::kMissing ? "Set the keys, or move those files away."
                                             : "Give the keys a path, or delete their lines.");
   }
@@ -262,7 +262,7 @@ void EditLeftover(CheckReport& report) {
   const bool one = left.size() == 1;
   report.findings.push_back(
       {Level::kNote, FindingCode::kEditLeftover, {}, 0,
-       Listed(left) + (one ? " was" : " were") + " left by an edit (" + Face().edits + ") that was cut off. The "
+       ListInWords(left) + (one ? " was" : " were") + " left by an edit (" + Face().edits + ") that was cut off. The "
            "module never reads " + (one ? "it" : "them") + ": it reads " + Quoted(kConfigFileName) + ", which holds "
            "the configuration from before or after that edit, whole. No edit removes " + (one ? "such a file" :
            "such files") + ", which it cannot tell for sure from one of yours: delete " + (one ? "it." : "them.")});

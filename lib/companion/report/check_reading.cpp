@@ -21,7 +21,7 @@ void Add(CheckReport& report, Level level, FindingCode code, const std::vector<P
 
 // "a", "a and b", up to a few, then "and 3 more".
 std::string ListedFew(const std::vector<std::string>& items) {
-  if (items.size() <= kShownItems) return Listed(items);
+  if (items.size() <= kShownItems) return ListInWords(items);
   std::vector<std::string> shown(items.begin(), items.begin() + kShownItems);
   return Joined(shown) + " and " + std::to_string(items.size() - kShownItems) + " more";
 }
@@ -56,7 +56,7 @@ std::string InCodePage(const std::string& text, bool& whole) {
   return shown;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -104,9 +104,9 @@ void CommentInValue(CheckReport& report, const ValueRead& value) {
   const std::string& path = position.path;
   if (!position.actedOn || !Existing(position).empty()) return;
   for (size_t at = 1; at < path.size(); ++at) {
-    if ((path[at] != ';' && path[at] != '#') || !IsBlank(path[at - 1])) continue;
+    if ((path[at] != ';' && path[at] != '#') || !IsSpaceOrTab(path[at - 1])) continue;
     size_t end = at - 1;
-    while (end > 0 && IsBlank(path[end - 1])) --end;
+    while (end > 0 && IsSpaceOrTab(path[end - 1])) --end;
     const std::string meant = path.substr(0, end);
     if (meant.empty() || !GroupStandsOnDisk(*value.place.pass, meant)) continue;
     Add(report, Level::kWarning, FindingCode::kCommentInValue, {value.place},
@@ -154,7 +154,7 @@ void Utf8WithoutMark(CheckReport& report, const Utf8Look& look, ProfileEncoding 
     const std::string meant = InCodePage(path, whole);
     if (!Existing(*value.position).empty() && !(whole && GroupStandsOnDisk(*value.place.pass, meant))) continue;
     places.push_back(value.place);
-    items.push_back(Quoted(path) + " for " + Quoted(meant) + " (" + Where(*value.place.pass, value.place.position) +
+    items.push_back(Quoted(path) + " for " + Quoted(meant) + " (" + PositionName(*value.place.pass, value.place.position) +
                     ")");
   }
   if (places.empty()) return;

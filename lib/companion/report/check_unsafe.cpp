@@ -58,7 +58,7 @@ bool JudgeOwnFiles(CheckReport& report, const SectionReport& section, PositionRe
   }
   std::string message = NextPassDoes(section, move) + ": " + OwnFileHarm(move.what) + ".";
   if (!readsInstead.empty()) {
-    message += " After it the module reads " + Listed(readsInstead) + ", not as this file lists " +
+    message += " After it the module reads " + ListInWords(readsInstead) + ", not as this file lists " +
                (readsInstead.size() == 1 ? "it." : "them.");
   }
   report.findings.push_back({Level::kWarning, FindingCode::kUnsafePath, places, 0,

@@ -95,7 +95,7 @@ const NameReport& Holding(const PositionReport& position) {
   return position.names.back();
 }
 
-std::string Moves(const PassReport& plan, const PositionReport& position) {
+std::string WhatPlanMoves(const PassReport& plan, const PositionReport& position) {
   const auto among = [&](const std::string& name) {
     for (const NameReport& listed : position.names) {
       if (SameName(listed.name, name)) return true;
@@ -107,7 +107,7 @@ std::string Moves(const PassReport& plan, const PositionReport& position) {
     if (SameName(entry.name, entry.label) || !(among(entry.name) || among(entry.label))) continue;
     moves.push_back("the file now under " + Quoted(entry.label) + " under " + Quoted(entry.name));
   }
-  return moves.empty() ? "leaves every file where it is" : "puts " + Listed(moves);
+  return moves.empty() ? "leaves every file where it is" : "puts " + ListInWords(moves);
 }
 
 std::string EveryNthRun(const Pass& pass) {

@@ -39,7 +39,7 @@ const NameReport& Holding(const PositionReport& position);
 
 // What the planned pass does with the files under the names of `position`: "puts the file now
 // under "a" under "a2" and ...", or "leaves every file where it is".
-std::string Moves(const PassReport& plan, const PositionReport& position);
+std::string WhatPlanMoves(const PassReport& plan, const PositionReport& position);
 
 // How often a lone file of a group stands under the active name: "every other run" for a group of
 // two names, "every third run" for one of three.

@@ -4,13 +4,10 @@
 
 #include <string>
 
-#ifdef _WIN32
-// On Windows the names mean what the system's own calls make of them, and there is nothing to add.
-inline std::string NameProblem(const std::string&) { return {}; }
-#else
-// Why `name`, as the module hands it to the platform, stands for no file on this Linux disk under
-// Wine, in a sentence ("drive C: is not set up in the Wine prefix /root/.wine (no dosdevices/c:)"):
-// its drive is not set up in the Wine prefix or leads nowhere, its last part is a device of
-// Windows, or it holds a character that Windows forbids. Empty when nothing stands in the way.
+// Why `name`, as the module hands it to the platform, stands for no file on this system, in a
+// sentence; empty when nothing stands in the way. On Windows the names mean what the system's own
+// calls make of them, and there is nothing to add. Natively, on a Linux disk under Wine: its drive
+// is not set up in the Wine prefix or leads nowhere ("drive C: is not set up in the Wine prefix
+// /root/.wine (no dosdevices/c:)"), its last part is a device of Windows, or it holds a character
+// that Windows forbids.
 std::string NameProblem(const std::string& name);
-#endif

@@ -6,10 +6,13 @@
 #include <iostream>
 #include <streambuf>
 
+#include "lib/companion/system/name_problem.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_message.h"
 
 const bool kSystemNamesInCodePage = true;
+
+std::string NameProblem(const std::string&) { return {}; }
 
 namespace {
 

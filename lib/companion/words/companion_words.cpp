@@ -15,7 +15,7 @@ std::string Joined(const std::vector<std::string>& items) {
   return text;
 }
 
-std::string Listed(const std::vector<std::string>& items) {
+std::string ListInWords(const std::vector<std::string>& items) {
   std::string text;
   for (size_t i = 0; i < items.size(); ++i) {
     if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
@@ -24,7 +24,7 @@ std::string Listed(const std::vector<std::string>& items) {
   return text;
 }
 
-std::string Where(const Pass& pass, unsigned position) {
+std::string PositionName(const Pass& pass, unsigned position) {
   return std::string("[") + pass.section + "] " + PositionKey(position);
 }
 

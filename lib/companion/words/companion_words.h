@@ -21,10 +21,10 @@ std::string CountWord(unsigned count);
 std::string Joined(const std::vector<std::string>& items);
 
 // "a", "a and b", "a, b and c".
-std::string Listed(const std::vector<std::string>& items);
+std::string ListInWords(const std::vector<std::string>& items);
 
 // "[PathSwap2] DynamicScenery1".
-std::string Where(const Pass& pass, unsigned position);
+std::string PositionName(const Pass& pass, unsigned position);
 
 // "1 to 5": the positions of a section.
 std::string PositionRange();
