@@ -1,0 +1,121 @@
+#include "tools/manager/main_lists.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "lib/companion/passes/next_flight.h"
+#include "lib/companion/passes/pass_text.h"
+#include "lib/companion/report/check.h"
+#include "lib/companion/report/check_text.h"
+#include "lib/companion/report/check_words.h"
+#include "lib/companion/system/system.h"
+#include "lib/companion/words/pass_words.h"
+#include "tools/manager/resource.h"
+#include "tools/manager/window_words.h"
+#include "variants/variant_list.h"
+
+const PassControls kControls[2] = {
+    {&kStartPass, IDC_START_LIST, IDC_START_LABEL, "At &each start", IDC_PREVIEW_START, IDC_RUN_START},
+    {&kStopPass, IDC_STOP_LIST, IDC_STOP_LABEL, "At each st&op", IDC_PREVIEW_STOP, IDC_RUN_STOP},
+};
+
+const std::vector<Column> kListColumns = {
+    {"Position", 34}, {"Path", 0}, {"Names that exist", 48}, {"Verdict", 42}, {"Next flight", 122}};
+
+namespace {
+
+const PassControls& ControlsOf(const Pass& pass) {
+  for (const PassControls& controls : kControls) {
+    if (controls.pass == &pass) return controls;
+  }
+  return kControls[0];
+}
+
+int ListId(const Pass& pass) { return ControlsOf(pass).list; }
+
+// Fills a list with a section's positions and what the next flight uses for each, and selects
+// the row that was selected before.
+void FillList(ManagerState& state, HWND list, const SectionReport* section, const std::vector<ActiveFile>& nextFlight) {
+  const int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+  state.filling = true;
+  ListView_DeleteAllItems(list);
+  if (section != nullptr) {
+    for (const PositionReport& position : section->positions) {
+      const ActiveFile* file = FileOfPosition(nextFlight, position.position);
+      AddRow(list, {std::to_string(position.position), ShownPath(position), NamesThatExist(position),
+                    TextOf(position.verdict).words, file == nullptr ? "" : ShownActiveFile(*file)});
+    }
+    if (selected >= 0) ListView_SetItemState(list, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+  state.filling = false;
+}
+
+}  // namespace
+
+void InitLists(HWND dialog) {
+  // Each list's label says when the module reads it and what it does, in the pass records' words.
+  for (const PassControls& controls : kControls) {
+    const Pass& pass = *controls.pass;
+    const std::string label = std::string(controls.labelStart) + " ([" + pass.section + "]): " + WordsOf(pass).description;
+    SetDlgItemTextA(dialog, controls.label, label.c_str());
+    SetColumns(GetDlgItem(dialog, controls.list), kListColumns);
+  }
+}
+
+void Refresh(ManagerState& state) {
+  const HWND start = GetDlgItem(state.window, IDC_START_LIST);
+  const HWND stop = GetDlgItem(state.window, IDC_STOP_LIST);
+  std::string problem;
+  if (state.folder.empty() || !EnterFolder(state.folder, problem)) {
+    state.shown = CheckReport{};
+    FillList(state, start, nullptr, {});
+    FillList(state, stop, nullptr, {});
+    SetDlgItemTextA(state.window, IDC_FINDINGS,
+                    state.folder.empty() ? "No simulator folder is open: choose \"Open simulator folder...\"."
+                                         : ("Cannot use the simulator's folder \"" + state.folder + "\": " + problem +
+                                            ". Choose \"Open simulator folder...\".")
+                                               .c_str());
+    return;
+  }
+  state.shown = CheckConfiguration();
+  for (const SectionReport& section : state.shown.sections) {
+    FillList(state, GetDlgItem(state.window, ListId(*section.pass)), &section, NextFlight(state.shown, *section.pass));
+  }
+  std::string text = CheckSummary(state.shown, false) + "\n";
+  for (Level level : {Level::kWarning, Level::kNote}) {
+    for (const Finding& finding : state.shown.findings) {
+      if (finding.level != level) continue;
+      const std::string where = FindingPlace(finding);
+      text += std::string(level == Level::kWarning ? "Needs attention: " : "Note: ") +
+              (where.empty() ? "" : where + ": ") + finding.message + "\n";
+    }
+  }
+  SetDlgItemTextA(state.window, IDC_FINDINGS, WindowsLines(text).c_str());
+}
+
+void ChooseList(ManagerState& state, const Pass& pass) {
+  if (state.filling) return;
+  state.listPass = &pass;
+  state.filling = true;
+  for (const PassControls& controls : kControls) {
+    if (controls.pass != &pass) ListView_SetItemState(GetDlgItem(state.window, controls.list), -1, 0, LVIS_SELECTED);
+  }
+  state.filling = false;
+}
+
+unsigned SelectedPosition(const ManagerState& state) {
+  const HWND list = GetDlgItem(state.window, ListId(*state.listPass));
+  const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+  return row < 0 ? 0 : static_cast<unsigned>(row) + 1;
+}
+
+PositionReport ShownAt(const ManagerState& state, const Pass& pass, unsigned position) {
+  for (const SectionReport& section : state.shown.sections) {
+    if (section.pass != &pass) continue;
+    for (const PositionReport& read : section.positions) {
+      if (read.position == position) return read;
+    }
+  }
+  return {position, KeyState::kMissing, kDefaultPath, 1, true, {}, Verdict::kNotSet, false};
+}

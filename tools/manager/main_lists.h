@@ -1,0 +1,43 @@
+// The main window's two lists, one for each pass, and its findings: what the lists show, read again
+// from the configuration and the disk as `korvanel check` reads them, and which list the edit
+// buttons act on.
+#pragma once
+
+#include <vector>
+
+#include "lib/companion/report/check_report.h"
+#include "tools/manager/controls.h"
+#include "tools/manager/manager_state.h"
+#include "variants/pass_record.h"
+
+// The window's controls for each pass: its list, the list's label (its first words carry the
+// mnemonic), its preview and its run button.
+struct PassControls {
+  const Pass* pass;
+  int list;
+  int label;
+  const char* labelStart;
+  int preview;
+  int run;
+};
+extern const PassControls kControls[2];  // the start's, then the stop's
+
+// The columns of both lists.
+extern const std::vector<Column> kListColumns;
+
+// Each list's label, and its columns, as the window is made.
+void InitLists(HWND dialog);
+
+// Reads the configuration and the disk again, as `korvanel check` does, and shows what it found.
+void Refresh(ManagerState& state);
+
+// The user's own choice of a list: a click in it, or a row selected by mouse or keyboard (Tab alone
+// passes through a list on its way to the buttons, and chooses nothing). The other list's row
+// is let go, so that one list alone shows a selection and the buttons act on that one.
+void ChooseList(ManagerState& state, const Pass& pass);
+
+// The position selected in the list that the edit buttons act on; 0 for none.
+unsigned SelectedPosition(const ManagerState& state);
+
+// The position as the list of `pass` shows it.
+PositionReport ShownAt(const ManagerState& state, const Pass& pass, unsigned position);

@@ -1,0 +1,34 @@
+// The manager's state, in one place: WinMain owns the one ManagerState of the program's run, hands it
+// to the main window as it is made, and every other function is given it (or the part it needs).
+// The main window's dialog procedure, which Windows calls, reaches it through the window's data
+// (StateOf, main_window.cpp); nothing else keeps it.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/companion/report/check_report.h"
+#include "variants/pass_record.h"
+
+// A button of the main window, where the dialog laid it out.
+struct Anchor {
+  int id;
+  RECT place;  // as the dialog laid it out
+};
+
+struct ManagerState {
+  HINSTANCE instance = nullptr;
+  HWND window = nullptr;  // the main window
+  std::string folder;     // the simulator's folder; empty while none is chosen
+  std::string lookFrom;   // where the folder dialog starts while none is chosen: a folder the registry names
+  // The list that the edit buttons act on: the one whose row the user last clicked or reached by
+  // keyboard. Only the user moves it: the lists' own refills leave it where it is.
+  const Pass* listPass = &kStartPass;
+  bool filling = false;  // while the lists are refilled, their notifications are not the user's
+  CheckReport shown;     // what the lists show
+  std::vector<Anchor> buttons;  // each keeps its distance from the right edge and its height
+  RECT firstSize{};             // the client area as the dialog laid it out
+};
