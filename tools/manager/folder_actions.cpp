@@ -3,6 +3,7 @@
 #include "lib/companion/simulator/simulator_facts.h"
 #include "lib/companion/simulator/simulator_folder.h"
 #include "lib/companion/system/system.h"
+#include "lib/companion/system/system_windows.h"
 #include "tools/manager/controls.h"
 #include "tools/manager/main_layout.h"
 #include "tools/manager/main_lists.h"

@@ -6,6 +6,7 @@
 
 #include "lib/companion/edit/stored_path.h"
 #include "lib/companion/system/system.h"
+#include "lib/companion/system/system_windows.h"
 #include "tools/manager/controls.h"
 
 namespace {

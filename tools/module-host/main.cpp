@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "module/records.h"
-#include "lib/companion/system/system_message.h"
+#include "lib/companion/system/system_windows.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "lib/companion/edit/replace_calls.h"
-#include "lib/companion/system/system_message.h"
+#include "lib/companion/system/system_windows.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "lib/companion/simulator/recorded_folder.h"
 #include "lib/companion/system/system.h"
-#include "lib/companion/system/system_message.h"
+#include "lib/companion/system/system_windows.h"
 
 namespace {
 

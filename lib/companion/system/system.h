@@ -83,8 +83,6 @@ std::string SystemTextToUtf8(const std::string& text);
 // Whether the terminal reads bytes as UTF-8 (so that only whole, printable sequences go to it).
 bool TerminalIsUtf8();
 
-// Editing the configuration file.
-
 // Whether the file under `name` may not be written: its read-only attribute (Windows), or no write
 // permission bit at all (POSIX, where root's access() would say yes regardless).
 bool IsReadOnlyFile(const std::string& name);
@@ -101,9 +99,3 @@ std::u16string SystemTextToUtf16(const std::string& text);
 // is UTF-8 and must become Windows-1252 letter for letter; on Windows the wide command line is
 // converted without best fit or '?'.
 bool ArgumentInSystemText(const std::string& argument, std::string& text);
-
-#ifdef _WIN32
-// Wide text (from the wide command line or a file dialog) in the system's code page; false where a
-// letter has no byte of its own there, so that best fit and '?' never name another file.
-bool StrictlyInCodePage(const wchar_t* wide, std::string& text);
-#endif

@@ -8,7 +8,7 @@
 
 #include "lib/companion/system/name_problem.h"
 #include "lib/companion/system/system.h"
-#include "lib/companion/system/system_message.h"
+#include "lib/companion/system/system_windows.h"
 
 const bool kSystemNamesInCodePage = true;
 

@@ -1,4 +1,5 @@
-// The system's own words for a Windows error code, for the tools' messages.
+// What the system layer offers on Windows alone, to the Windows halves of the core and to the Windows
+// programs: the system's own words for an error code, and wide text in the code page.
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
@@ -17,3 +18,8 @@ inline std::string SystemMessage(DWORD error) {
   }
   return message + " (error " + std::to_string(error) + ")";
 }
+
+// Wide text (from the wide command line or a file dialog) in the system's code page; false where a
+// letter has no byte of its own there, so that best fit and '?' never name another file. Defined
+// with the rest of the system layer (system_windows.cpp).
+bool StrictlyInCodePage(const wchar_t* wide, std::string& text);
