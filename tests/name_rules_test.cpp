@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "lib/wine_names/name_text_rules.h"
 #include "lib/wine_names/wine_names.h"
 #endif
 
@@ -461,6 +462,135 @@ TEST(NameRules, FilesOnDiskThatWindowsCannotName) {
     sandbox.Write(name, "x");
     EXPECT_FALSE(MoveFileA(name, "renamed"));
     EXPECT_EQ(sandbox.Files(), (Files{{name, "x"}}));
+  }
+}
+
+// ---- The rules on text alone: text in, text out, no disk ----------------------------------------
+
+// What TextOfName makes of `rest`: the text, or its fault in angle brackets.
+std::string TextOf(const std::string& rest, bool relative) {
+  char out[kUnixPathSize];
+  char detail[8] = "";
+  switch (TextOfName(rest.c_str(), relative, out, detail)) {
+    case NameFault::kNone: return out;
+    case NameFault::kTooLong: return "<too long>";
+    case NameFault::kForbiddenCharacter: return "<forbidden " + std::string(detail) + ">";
+    case NameFault::kDotsOnly: return "<dots only>";
+    default: return "<another fault>";
+  }
+}
+
+std::string Repeated(const std::string& text, size_t times) {
+  std::string repeated;
+  for (size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+// A name from where it starts on, as the text rules make it before the disk is looked at.
+TEST(NameRules, TheTextOfANameBeforeTheDiskIsLookedAt) {
+  struct Case {
+    const char* name;
+    std::string rest;
+    bool relative;  // it starts at the current folder, not at a drive's folder
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"\".\" and \"..\" resolved in the text", "a\\.\\b\\..\\c", true, "a/c"},
+      {"a \"..\" at the start of a relative name stays", "..\\..\\a\\..\\b", true, "../../b"},
+      {"and so does one that climbs out of it", "a\\..\\..\\b", true, "../b"},
+      {"never above a drive's folder", "\\a\\b\\..\\..\\..\\c", false, "c"},
+      {"a run of separators is one, and a leading one goes", "\\\\a\\/b\\", false, "a/b/"},
+      {"the last part loses its trailing dots and spaces", "a.bgl. . ", true, "a.bgl"},
+      {"a part before a separator loses one trailing dot, not two, and no space", "dir.\\x..\\y. \\a", true,
+       "dir/x./y. /a"},
+      {"a last part of dots only is the folder it is in", "d\\...", true, "d/"},
+      {"\"...\" before a separator is \"..\", which names nothing", "d\\...\\b", true, "<dots only>"},
+      {"a part of dots only is found before a forbidden character after it", "d\\...\\b?", true, "<dots only>"},
+      {"a forbidden character", "b|c", true, "<forbidden |>"},
+      {"a control character", "b\x1F", true, "<forbidden \x1F>"},
+      {"DEL and the letters beyond ASCII are allowed", "b\x7F\xA0", true, "b\x7F\xC2\xA0"},
+      {"a part that \"..\" takes away is not looked at", "x?\\..\\y*", true, "<forbidden *>"},
+      {"each byte of Windows-1252 as its letter in UTF-8", "sc\xE8ne\\\x80\x9F", true,
+       "sc\xC3\xA8ne/\xE2\x82\xAC\xC5\xB8"},
+      {"the five unused bytes as the control characters of their number", "\x81\x8D\x8F\x90\x9D", true,
+       "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+      {"UTF-8 in a name is two letters of Windows-1252", "\xC3\xA9", true, "\xC3\x83\xC2\xA9"},
+      {"the longest that fits in UTF-8", std::string(kUnixPathSize / 2 - 1, '\xE9'), true,
+       Repeated("\xC3\xA9", kUnixPathSize / 2 - 1)},
+      {"one letter more fits in the code page but not in UTF-8", std::string(kUnixPathSize / 2, '\xE9'), true,
+       "<too long>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextOf(c.rest, c.relative), c.expected);
+  }
+}
+
+// A device is told by the last part of a name as it is given; "" for none.
+TEST(NameRules, DevicesByTheTextOfTheLastPart) {
+  const struct {
+    const char* name;
+    const char* device;
+  } cases[] = {
+      {"nul", "NUL"}, {"scenery\\Con .bgl", "CON"}, {"C:aux.", "AUX"}, {"C:\\d/pRn:x", "PRN"},
+      {"COM9.a.b", "COM9"}, {"lpt1", "LPT1"}, {"conin$", "CONIN$"}, {"CONOUT$ .x", "CONOUT$"},
+      // No device: a number out of range, more letters, a device's name as the extension, a blank
+      // before it, a device's name as a folder, or no last part at all.
+      {"com0", ""}, {"lpt10", ""}, {"nulx", ""}, {"a.nul", ""}, {"clock$", ""}, {"CONOUT$$", ""}, {" nul", ""},
+      {"nul\\a", ""}, {"C:", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char device[8] = "";
+    EXPECT_EQ(IsDeviceName(c.name, device) ? std::string(device) : "", c.device);
+  }
+}
+
+// What Windows drops from the end of a name before it looks at the disk.
+TEST(NameRules, WhatTheEndOfANameLoses) {
+  const struct {
+    const char* name;
+    unsigned dropped;
+  } cases[] = {
+      {"a.bgl. . ", 4}, {"a.bgl", 0}, {"C:x .", 2}, {"dir.\\a", 0}, {"d\\...", 0}, {"d\\. .", 0}, {"a. \\", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LengthDroppedFromEnd(c.name), c.dropped);
+  }
+}
+
+// The letters that Wine takes for one in another letter case: both folded alike, and alike to the
+// look in a folder.
+TEST(NameRules, LettersThatPairUp) {
+  struct Case {
+    const char* name;
+    std::string a;
+    std::string b;
+    std::string folded;  // `a` folded
+    bool one;            // a and b are one name
+  };
+  const Case cases[] = {
+      {"ASCII", "Scenery/a.BGL", "sCENERY/A.bgl", "SCENERY/A.BGL", true},
+      {"Latin-1, from \xC3\xA0 to \xC3\xBE", "\xC3\xA0\xC3\xA9\xC3\xBE", "\xC3\x80\xC3\x89\xC3\x9E",
+       "\xC3\x80\xC3\x89\xC3\x9E", true},
+      {"the letters of Windows-1252 beyond Latin-1, and \xC3\xBF", "\xC5\xA1\xC5\x93\xC5\xBE\xC3\xBF",
+       "\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8", "\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8", true},
+      {"\xC6\x92, whose capital Windows-1252 lacks", "\xC6\x92", "\xC6\x91", "\xC6\x91", true},
+      {"\xC3\xB7 and \xC3\x97 are no letters", "\xC3\xB7", "\xC3\x97", "\xC3\xB7", false},
+      {"letters beyond Windows-1252 stay as they are", "\xD0\xB6", "\xD0\x96", "\xD0\xB6", false},
+      {"a byte that starts no letter stands for itself", "a\xFF", "A\xFF", "A\xFF", true},
+      {"and is not the letter it stands for in the code page", "\xFF", "\xC3\xBF", "\xFF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char foldedA[kUnixPathSize];
+    char foldedB[kUnixPathSize];
+    FoldLetterCase(c.a.c_str(), foldedA);
+    FoldLetterCase(c.b.c_str(), foldedB);
+    EXPECT_EQ(std::string(foldedA), c.folded);
+    EXPECT_EQ(std::string(foldedA) == foldedB, c.one);
+    EXPECT_EQ(SameLetters(c.a.c_str(), c.b.data(), static_cast<unsigned>(c.b.size())), c.one);
   }
 }
 #endif

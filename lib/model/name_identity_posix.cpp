@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/model/name_identity.h"
+#include "lib/wine_names/name_text_rules.h"
 #include "lib/wine_names/wine_names.h"
 
 namespace {

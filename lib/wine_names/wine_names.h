@@ -4,9 +4,7 @@
 // companion looks at.
 #pragma once
 
-#include <limits.h>
-
-constexpr unsigned kUnixPathSize = PATH_MAX;
+#include "lib/wine_names/unix_path.h"
 
 // What a name given to the Windows calls stands for here.
 enum class WindowsName {
@@ -40,32 +38,16 @@ enum class WindowsName {
 //   the whole name at once, so that a name that exists costs one look; a folder is read only where
 //   a part is missing. A part that exists in no letter case stays as it is spelt, and so do the
 //   parts after it.
-// `out` is the name on disk for kPath; kNothing also where the result would not fit.
+// `out` is the name on disk for kPath; kNothing also where the result would not fit. Each step on
+// the text alone, and the pairs of letters that the look in the folders takes for one, is in
+// name_text_rules.h; the prefix and its drives are in wine_drives.h, the look in the folders in
+// letter_case_on_disk.h.
 WindowsName ResolveWindowsName(const char* name, char (&out)[kUnixPathSize]);
-
-// `name` (a name on this disk, in UTF-8) with every letter in the one letter case in which Wine
-// compares names, so that two names that Wine takes for one are one text; written to `out`.
-void FoldLetterCase(const char* name, char (&out)[kUnixPathSize]);
 
 // Why `name` stands for no file here, in a sentence for the user (such as "drive C: is not set up
 // in the Wine prefix /root/.wine (no dosdevices/c:)"), written to `out` (cut to `size` - 1 bytes and
 // terminated). False, with `out` empty, when it names a path whose drive leads somewhere.
 bool ExplainWindowsName(const char* name, char* out, unsigned size);
-
-// How many bytes at the end of `name` Windows drops before it looks at the disk, as the rules above
-// drop them: the trailing dots and spaces of its last part, where that part keeps something else (a
-// part of dots and spaces only is no name that loses its end). 0 when it drops none.
-unsigned LengthDroppedFromEnd(const char* name);
-
-// The Wine prefix as Wine finds it for a process whose WINEPREFIX is `winePrefix` and whose home
-// folder is `home` (either null where unset): WINEPREFIX, which must be an absolute path, else .wine
-// in the home folder; written to `out`. False, with `out` empty, where that gives none.
-bool WinePrefixFrom(const char* winePrefix, const char* home, char (&out)[kUnixPathSize]);
-
-// The Wine prefix of this process as Wine finds it (WinePrefixFrom its WINEPREFIX and home folder),
-// written to `out`. False, with `out` empty, where WINEPREFIX is no absolute path or there is no
-// home folder.
-bool FindWinePrefix(char (&out)[kUnixPathSize]);
 
 // `name`, one that begins with "/" (a Linux path to Wine), as the drive path that names the same
 // file under Wine: "X:\" of the drive whose folder is the nearest one above the file, then the

@@ -9,6 +9,7 @@
 #include "lib/companion/system/name_problem.h"
 #include "lib/companion/simulator/recorded_folder.h"
 #include "lib/text/windows_1252.h"
+#include "lib/wine_names/wine_drives.h"
 #include "lib/wine_names/wine_names.h"
 #include "lib/companion/simulator/wine_registry.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lib/companion/simulator/simulator_process.h"
-#include "lib/wine_names/wine_names.h"
+#include "lib/wine_names/wine_drives.h"
 
 namespace {
 
