@@ -14,7 +14,7 @@
 #include "fuzz/target/scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeScratchFolder();
+  MakeScratchFolder("companion");
   return 0;
 }
 

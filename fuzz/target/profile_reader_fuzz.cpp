@@ -56,7 +56,7 @@ Read ReadWithBuffer(const char* section, const char* key, DWORD size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeScratchFolder();
+  MakeScratchFolder("profile-reader");
   return 0;
 }
 

@@ -2,7 +2,8 @@
 // companion reads system.reg and user.reg for the folder that the simulator's set-up recorded, as
 // they are and after Wine's header. No bytes may make the reader abort (AddressSanitizer and
 // UndefinedBehaviorSanitizer watch it), and every result must hold:
-// - bytes that do not start with the header are no registry file;
+// - bytes are a registry file exactly where their first line, less its line end (LF or CR LF), is
+//   the header and nothing else;
 // - a value it keeps holds no NUL, as a string ends at its first one.
 #include <cstdint>
 #include <cstdio>
@@ -27,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& file : {bytes, "WINE REGISTRY Version 2\n" + bytes}) {
     RegistryFile registry;
     const bool read = registry.Read(file, keys);
-    Check(read == (file.rfind("WINE REGISTRY Version 2", 0) == 0 &&
-                   (file.size() == 23 || file[23] == '\n' || file[23] == '\r' || file[23] == ' ' || file[23] == '\t')),
-          "a file is read exactly where it starts with the header line");
+    const std::string header = "WINE REGISTRY Version 2";
+    const bool headed = file.rfind(header, 0) == 0 &&
+                        (file.size() == header.size() || file[header.size()] == '\n' ||
+                         file.compare(header.size(), 2, "\r\n") == 0);
+    Check(read == headed, "a file is read exactly where its first line is the header");
     for (const std::string& key : keys) {
       const std::map<std::string, RegistryString>* values = registry.Values(key);
       if (values == nullptr) continue;

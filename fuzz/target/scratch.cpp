@@ -54,18 +54,20 @@ void WriteConfig(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-void MakeScratchFolder() {
+void MakeScratchFolder(const char* target) {
   const char* temp = std::getenv("TMPDIR");
-  std::string folder = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/korvanel-fuzz-XXXXXX";
+  gFolder = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/korvanel-fuzz-" + target;
+  const std::string& folder = gFolder;
   gStartFolder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (gStartFolder < 0 || mkdtemp(&folder[0]) == nullptr || chdir(folder.c_str()) != 0 ||
-      mkdir("modules", 0700) != 0 || fchdir(gStartFolder) != 0) {
+  if (gStartFolder < 0) std::abort();
+  RemoveFolder();  // one that a run which stopped on a failure left
+  if (mkdir(folder.c_str(), 0700) != 0 || chdir(folder.c_str()) != 0 || mkdir("modules", 0700) != 0 ||
+      fchdir(gStartFolder) != 0) {
     std::perror(folder.c_str());
     std::abort();
   }
-  gFolder = folder;
   std::atexit(RemoveFolder);
-  }
+}
 
 void EnterScratchFolder(const uint8_t* data, size_t size) {
   if (chdir(gFolder.c_str()) != 0) std::abort();

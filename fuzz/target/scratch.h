@@ -10,8 +10,10 @@
 // libFuzzer keeps the input.
 void Check(bool holds, const char* what, const char* section, const char* key, const std::string& value);
 
-// Makes the scratch folder, once, at the start of the run.
-void MakeScratchFolder();
+// Makes the scratch folder, once, at the start of the run: "korvanel-fuzz-TARGET" in $TMPDIR (else
+// /tmp), a name of its own for each target, and the same in every run, so that a run's inputs, and
+// what the companion makes of the folder's name, are the same every time.
+void MakeScratchFolder(const char* target);
 
 // Writes the input as the configuration in the scratch folder, and makes that the current folder.
 void EnterScratchFolder(const uint8_t* data, size_t size);

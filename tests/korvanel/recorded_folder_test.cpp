@@ -287,6 +287,12 @@ TEST(RegistryFile, ReadsStringsAsWineWritesThem) {
       {"a line cut short", header + key + "\"v\"=\"C:\\\\FS9\n", true, u"-"},
       {"carriage returns", "WINE REGISTRY Version 2\r\n\r\n" + key + "\"v\"=\"x\"\r\n", true, u"x"},
       {"no header", key + "\"v\"=\"x\"\n", false, u"-"},
+      // Wine takes the first line, less its line end, for the header only where it is the header and
+      // nothing else.
+      {"the header alone, without a line end", "WINE REGISTRY Version 2", true, u"-"},
+      {"more on the header's line", "WINE REGISTRY Version 2 x\n" + key + "\"v\"=\"x\"\n", false, u"-"},
+      {"a blank after the header", "WINE REGISTRY Version 2 \n" + key + "\"v\"=\"x\"\n", false, u"-"},
+      {"a blank before the header", " WINE REGISTRY Version 2\n" + key + "\"v\"=\"x\"\n", false, u"-"},
       {"nothing", "", false, u"-"},
   };
   for (const auto& c : cases) {

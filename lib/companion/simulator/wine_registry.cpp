@@ -112,6 +112,11 @@ std::string FoldedName(const std::u16string& name) {
 bool RegistryFile::Read(const std::string& bytes, const std::vector<std::string>& keys) {
   win64_ = false;
   keys_.clear();
+  // The header is the first line, less its line end (LF, or CR LF), and nothing else.
+  const size_t firstEnd = bytes.find('\n');
+  std::string_view first = std::string_view(bytes).substr(0, firstEnd);
+  if (firstEnd != std::string::npos && !first.empty() && first.back() == '\r') first.remove_suffix(1);
+  if (first != kHeader) return false;
   std::vector<std::string_view> lines;
   for (size_t at = 0; at < bytes.size();) {
     size_t end = bytes.find('\n', at);
@@ -119,7 +124,7 @@ bool RegistryFile::Read(const std::string& bytes, const std::vector<std::string>
     lines.push_back(Trimmed(std::string_view(bytes).substr(at, end - at)));
     at = end + 1;
   }
-  if (lines.empty() || lines[0] != kHeader) return false;
+
   std::map<std::string, std::map<std::string, RegistryString>> found;
   for (const std::string& key : keys) found[Folded(key)];
   bool archSaid = false, wow64Key = false;

@@ -17,7 +17,7 @@ struct RegistryString {
 std::string FoldedName(const std::u16string& name);
 
 // The string values of some keys of one registry file, read as Wine reads the file:
-// - the first line is "WINE REGISTRY Version 2"; "#arch=win64" tells a 64-bit prefix, where a
+// - the first line, less its line end (LF or CR LF), is "WINE REGISTRY Version 2" and nothing else; "#arch=win64" tells a 64-bit prefix, where a
 //   32-bit program sees HKEY_LOCAL_MACHINE\Software through Software\Wow6432Node (a file without
 //   that line, as older Wine wrote, is taken as 64-bit where it holds a Software\Wow6432Node key);
 // - a key starts at a line "[Name\\Of\\Key] time" and runs to the next one; its values are lines
