@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/sandbox.h"
 #include "variants/pass_record.h"
 #include "variants/routines.h"
-#include "tests/sandbox.h"
 #include "variants/variant_list.h"
 
 namespace {

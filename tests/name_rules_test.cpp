@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_api.h"
-#include "variants/routines.h"
-#include "tests/sandbox.h"
-#include "variants/variant_list.h"
 #include "lib/text/windows_1252.h"
+#include "platform/platform_api.h"
+#include "tests/sandbox.h"
+#include "variants/routines.h"
+#include "variants/variant_list.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "lib/model/name_model.h"
 #include "tests/outcome_tables.h"
-#include "variants/routines.h"
 #include "tests/sandbox.h"
+#include "variants/routines.h"
 
 namespace {
 

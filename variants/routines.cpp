@@ -1,7 +1,7 @@
 #include "variants/routines.h"
 
-#include "variants/pass_record.h"
 #include "platform/platform_api.h"
+#include "variants/pass_record.h"
 
 namespace {
 

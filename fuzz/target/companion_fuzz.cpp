@@ -5,13 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "lib/companion/report/check.h"
-#include "variants/pass_record.h"
+#include "fuzz/target/scratch.h"
 #include "lib/companion/passes/pass_report.h"
 #include "lib/companion/passes/pass_text.h"
+#include "lib/companion/report/check.h"
 #include "tools/korvanel/check_table.h"
 #include "tools/korvanel/json_output.h"
-#include "fuzz/target/scratch.h"
+#include "variants/pass_record.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeScratchFolder("companion");

@@ -23,9 +23,9 @@
 #include <memory>
 #include <string>
 
-#include "variants/pass_record.h"
-#include "platform/platform_api.h"
 #include "fuzz/target/scratch.h"
+#include "platform/platform_api.h"
+#include "variants/pass_record.h"
 #include "variants/variant_list.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
-#include "platform/platform_api.h"
 #include "lib/wine_names/wine_names.h"
+#include "platform/platform_api.h"
 
 extern "C" BOOL MoveFileA(const char* existingName, const char* newName) {
   if (existingName == nullptr || newName == nullptr || *existingName == '\0' || *newName == '\0') return 0;

@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "platform/platform_api.h"
 #include "lib/reader/profile_lines.h"
 #include "lib/wine_names/wine_names.h"
+#include "platform/platform_api.h"
 
 namespace {
 

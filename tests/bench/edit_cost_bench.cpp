@@ -14,8 +14,8 @@
 #include <string>
 
 #include "lib/companion/edit/edit.h"
-#include "variants/pass_record.h"
 #include "tests/sandbox.h"
+#include "variants/pass_record.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "variants/pass_record.h"
 #include "tests/sandbox.h"
+#include "variants/pass_record.h"
 
 // A sandbox, made the current folder, whose configuration lists five groups in each section, with
 // every variant of each group on disk and no holding name taken: every rename a pass attempts

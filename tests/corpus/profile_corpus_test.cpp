@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "variants/pass_record.h"
 #include "platform/platform_api.h"
 #include "tests/sandbox.h"
+#include "variants/pass_record.h"
 #include "variants/variant_list.h"
 
 namespace fs = std::filesystem;

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "platform/platform_api.h"
-#include "variants/routines.h"
 #include "tests/sandbox.h"
+#include "variants/routines.h"
 #include "variants/variant_list.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/interrupted/cut.h"
-#include "variants/pass_record.h"
 #include "lib/companion/words/pass_words.h"
 #include "platform/platform_api.h"
+#include "tests/interrupted/cut.h"
+#include "variants/pass_record.h"
 
 namespace {
 

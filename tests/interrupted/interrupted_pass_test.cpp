@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/interrupted/cut.h"
-#include "lib/model/name_model.h"
-#include "tests/outcome_tables.h"
 #include "lib/companion/words/pass_words.h"
+#include "lib/model/name_model.h"
+#include "tests/interrupted/cut.h"
+#include "tests/outcome_tables.h"
 #include "tests/run_program.h"
 #include "tests/sandbox.h"
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "lib/companion/words/face_words.h"
-#include "lib/companion/report/check.h"
 #include "lib/companion/edit/edit.h"
-#include "lib/companion/passes/next_flight.h"
-#include "lib/companion/words/shown_text.h"
 #include "lib/companion/edit/stored_path.h"
+#include "lib/companion/passes/next_flight.h"
 #include "lib/companion/passes/pass_text.h"
+#include "lib/companion/report/check.h"
 #include "lib/companion/report/check_text.h"
-#include "tests/sandbox.h"
 #include "lib/companion/simulator/simulator_folder.h"
+#include "lib/companion/words/face_words.h"
+#include "lib/companion/words/shown_text.h"
+#include "tests/sandbox.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/interrupted/cut.h"
 #include "lib/companion/edit/replace_calls.h"
+#include "tests/interrupted/cut.h"
 
 namespace {
 

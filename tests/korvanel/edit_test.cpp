@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/interrupted/cut.h"
-#include "variants/pass_record.h"
-#include "lib/reader/profile_lines.h"
-#include "tests/run_program.h"
-#include "tests/sandbox.h"
 #include "lib/companion/edit/safe_replace.h"
 #include "lib/companion/system/system.h"
-#include "variants/variant_list.h"
+#include "lib/reader/profile_lines.h"
 #include "lib/text/windows_1252.h"
+#include "tests/interrupted/cut.h"
+#include "tests/run_program.h"
+#include "tests/sandbox.h"
+#include "variants/pass_record.h"
+#include "variants/variant_list.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

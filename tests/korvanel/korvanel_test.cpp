@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "lib/companion/words/pass_words.h"
 #include "lib/model/name_model.h"
 #include "tests/outcome_tables.h"
-#include "lib/companion/words/pass_words.h"
 #include "tests/run_program.h"
 #include "tests/sandbox.h"
 #include "tests/stand_in/stand_in.h"

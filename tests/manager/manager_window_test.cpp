@@ -24,8 +24,8 @@
 
 #include "tests/run_program.h"
 #include "tests/sandbox.h"
-#include "tests/windows/window_test.h"
 #include "tests/stand_in/stand_in.h"
+#include "tests/windows/window_test.h"
 
 namespace fs = std::filesystem;
 

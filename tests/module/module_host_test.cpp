@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/outcome_tables.h"
 #include "lib/companion/words/pass_words.h"
+#include "tests/outcome_tables.h"
 #include "tests/run_program.h"
 #include "tests/sandbox.h"
 

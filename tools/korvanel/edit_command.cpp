@@ -1,16 +1,16 @@
 #include "tools/korvanel/edit_command.h"
 
-#include "lib/companion/report/check.h"
 #include "lib/companion/edit/edit.h"
-#include "lib/companion/passes/groups.h"
-#include "lib/companion/words/shown_text.h"
-#include "variants/pass_record.h"
-#include "lib/companion/words/pass_words.h"
 #include "lib/companion/edit/stored_path.h"
-#include "tools/korvanel/json_output.h"
+#include "lib/companion/passes/groups.h"
+#include "lib/companion/report/check.h"
 #include "lib/companion/system/system.h"
-#include "variants/variant_list.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/companion/words/shown_text.h"
+#include "tools/korvanel/json_output.h"
+#include "variants/pass_record.h"
+#include "variants/variant_list.h"
 
 namespace {
 

@@ -5,22 +5,22 @@
 #include <iostream>
 #include <string>
 
-#include "lib/companion/report/check.h"
-#include "tools/korvanel/edit_command.h"
 #include "lib/companion/passes/groups.h"
-#include "lib/companion/words/shown_text.h"
-#include "variants/pass_record.h"
 #include "lib/companion/passes/pass_report.h"
-#include "lib/companion/words/pass_words.h"
 #include "lib/companion/passes/pass_text.h"
+#include "lib/companion/report/check.h"
 #include "lib/companion/report/check_words.h"
-#include "tools/korvanel/check_table.h"
-#include "tools/korvanel/json_output.h"
 #include "lib/companion/simulator/simulator_folder.h"
 #include "lib/companion/simulator/simulator_process.h"
 #include "lib/companion/system/system.h"
-#include "variants/variant_list.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/companion/words/shown_text.h"
+#include "tools/korvanel/check_table.h"
+#include "tools/korvanel/edit_command.h"
+#include "tools/korvanel/json_output.h"
+#include "variants/pass_record.h"
+#include "variants/variant_list.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "module/records.h"
 #include "lib/companion/system/system_windows.h"
+#include "module/records.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "lib/companion/words/pass_words.h"
 #include "lib/model/name_model.h"
 #include "variants/pass_record.h"
-#include "lib/companion/words/pass_words.h"
 
 // The paths of every position of both passes, read once through the module's own ReadVariantPath,
 // for everything that one look at the configuration shows: a long file is then read ten times, as

@@ -1,10 +1,10 @@
 #include "lib/companion/passes/own_files.h"
 
 #include "lib/companion/passes/groups.h"
-#include "lib/model/name_identity.h"
-#include "lib/companion/words/pass_words.h"
-#include "variants/variant_list.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/model/name_identity.h"
+#include "variants/variant_list.h"
 
 std::string OwnFileWhat(const OwnFileMove& move) {
   switch (move.what) {

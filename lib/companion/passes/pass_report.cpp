@@ -4,8 +4,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/platform_api.h"
 #include "lib/companion/system/system.h"
+#include "platform/platform_api.h"
 #include "variants/variant_list.h"
 
 namespace {

@@ -1,16 +1,16 @@
-#include "lib/companion/report/check_words.h"
 #include "lib/companion/report/check.h"
 
 #include <cstring>
 
+#include "lib/companion/passes/groups.h"
 #include "lib/companion/report/check_groups.h"
 #include "lib/companion/report/check_lines.h"
 #include "lib/companion/report/check_positions.h"
 #include "lib/companion/report/check_reading.h"
-#include "lib/companion/passes/groups.h"
+#include "lib/companion/report/check_words.h"
+#include "lib/companion/words/companion_words.h"
 #include "lib/reader/profile_lines.h"
 #include "variants/variant_list.h"
-#include "lib/companion/words/companion_words.h"
 
 namespace {
 

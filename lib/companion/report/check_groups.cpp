@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "lib/companion/words/face_words.h"
-#include "lib/companion/report/check_words.h"
 #include "lib/companion/passes/groups.h"
-#include "lib/model/name_model.h"
-#include "lib/companion/words/pass_words.h"
+#include "lib/companion/report/check_words.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/model/name_model.h"
 
 namespace {
 

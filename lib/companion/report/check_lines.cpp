@@ -1,8 +1,8 @@
-#include "lib/companion/report/check_words.h"
 #include "lib/companion/report/check_lines.h"
 
 #include <algorithm>
 
+#include "lib/companion/report/check_words.h"
 #include "lib/companion/words/companion_words.h"
 
 namespace {

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "lib/companion/words/face_words.h"
+#include "lib/companion/edit/configuration_files.h"
 #include "lib/companion/report/check_groups.h"
 #include "lib/companion/report/check_unsafe.h"
 #include "lib/companion/report/check_words.h"
-#include "lib/companion/edit/configuration_files.h"
-#include "lib/model/name_identity.h"
-#include "lib/companion/system/name_problem.h"
-#include "lib/companion/words/pass_words.h"
 #include "lib/companion/simulator/simulator_folder.h"
+#include "lib/companion/system/name_problem.h"
 #include "lib/companion/system/system.h"
-#include "variants/variant_list.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/model/name_identity.h"
+#include "variants/variant_list.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lib/companion/report/check_words.h"
-#include "lib/companion/passes/groups.h"
 #include "lib/companion/edit/stored_path.h"
+#include "lib/companion/passes/groups.h"
+#include "lib/companion/report/check_words.h"
 #include "lib/companion/system/system.h"
-#include "lib/text/utf8.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/text/utf8.h"
 
 namespace {
 

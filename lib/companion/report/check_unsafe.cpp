@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/companion/words/face_words.h"
-#include "lib/model/name_model.h"
-#include "lib/companion/words/pass_words.h"
 #include "lib/companion/passes/own_files.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/model/name_model.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "variants/variant_list.h"
 #include "lib/companion/words/companion_words.h"
+#include "variants/variant_list.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <map>
 
-#include "lib/companion/system/name_problem.h"
 #include "lib/companion/simulator/recorded_folder.h"
+#include "lib/companion/simulator/wine_registry.h"
+#include "lib/companion/system/name_problem.h"
 #include "lib/text/windows_1252.h"
 #include "lib/wine_names/wine_drives.h"
 #include "lib/wine_names/wine_names.h"
-#include "lib/companion/simulator/wine_registry.h"
 
 extern char** environ;
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "lib/companion/words/shown_text.h"
 #include "lib/companion/simulator/recorded_folder.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/shown_text.h"
 
 bool HoldsModulesFolder(const std::string& folder) {
   const std::string separator = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? "" : "\\";
