@@ -1,11 +1,11 @@
 #include "lib/reader/profile_lines.h"
 
+#include "lib/text/ascii.h"
 #include "lib/text/utf8.h"
 
 namespace {
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1a; }
-unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
 
 // The text of a line with its stand-in marks: `Is(i, c)` holds where byte i is the character c
 // itself, not a stand-in for another letter.
@@ -305,7 +305,7 @@ std::vector<ProfileLine> ReadProfileLines(const std::string& bytes, ProfileEncod
 bool SameProfileName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
 }

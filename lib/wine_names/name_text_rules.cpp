@@ -121,8 +121,6 @@ unsigned NextFoldedLetter(const char*& text, const char* end) {
 }  // namespace
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 const char* LastPart(const char* name) {
   const char* last = name[0] != '\0' && name[1] == ':' ? name + 2 : name;

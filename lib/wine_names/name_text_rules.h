@@ -5,16 +5,12 @@
 // rules together with the drives and the folders on disk.
 #pragma once
 
+#include "lib/text/ascii.h"
 #include "lib/wine_names/name_fault.h"
 #include "lib/wine_names/unix_path.h"
 
 // Whether `c` separates the parts of a name given to the Windows calls: a backslash or a slash.
 bool IsSeparator(char c);
-
-// `c` in lower (upper) case where it is an ASCII letter, else `c` itself: the letter case of drive
-// letters and of the devices' names.
-char LowerAscii(char c);
-char UpperAscii(char c);
 
 // The last part of `name` as it is given: after its last separator, and after its drive.
 const char* LastPart(const char* name);

@@ -7,6 +7,7 @@
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/companion_words.h"
 #include "lib/companion/words/shown_text.h"
+#include "lib/text/ascii.h"
 
 bool HoldsModulesFolder(const std::string& folder) {
   const std::string separator = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? "" : "\\";
@@ -18,7 +19,7 @@ std::string FolderAboveModules(const std::string& programFolder) {
   const size_t slash = programFolder.find_last_of("\\/");
   if (slash == std::string::npos) return "";
   std::string name = programFolder.substr(slash + 1);
-  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (char& c : name) c = LowerAscii(c);
   if (name != kModulesFolderName) return "";
   const std::string above = programFolder.substr(0, slash);
   if (above.empty()) return programFolder.substr(0, 1);  // "/" or "\", the root itself

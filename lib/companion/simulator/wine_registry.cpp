@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "lib/text/ascii.h"
 #include "lib/text/utf8.h"
 
 namespace {
@@ -9,11 +10,9 @@ namespace {
 const char kHeader[] = "WINE REGISTRY Version 2";
 const char kWow64Key[] = "software\\wow6432node";
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string Folded(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) c = Lower(c);
+  for (char& c : folded) c = LowerAscii(c);
   return folded;
 }
 
