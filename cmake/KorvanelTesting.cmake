@@ -52,15 +52,18 @@ function(korvanel_test_uses target)
     get_filename_component(name ${file} NAME)
     file(CREATE_LINK ${file} ${folder}/${name} SYMBOLIC)
   endforeach()
-  if(uses_PROGRAMS)
-    set(copies "")
-    foreach(program IN LISTS uses_PROGRAMS)
-      list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${program}> ${folder})
-    endforeach()
-    add_custom_target(${target}_programs ${copies} VERBATIM)
-    add_dependencies(${target}_programs ${uses_PROGRAMS})
-    add_dependencies(${target} ${target}_programs)
-  endif()
+  # One copy of a program a folder, however many of its test programs use it: copies of one file
+  # made at once by several targets would write over each other.
+  string(MD5 place ${folder})
+  foreach(program IN LISTS uses_PROGRAMS)
+    set(copy korvanel_copy_${program}_${place})
+    if(NOT TARGET ${copy})
+      add_custom_target(${copy} COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${program}> ${folder}
+                        VERBATIM)
+      add_dependencies(${copy} ${program})
+    endif()
+    add_dependencies(${target} ${copy})
+  endforeach()
 endfunction()
 
 # The Python scripts among the tests run on Debian's Python, the one that has the modules of
