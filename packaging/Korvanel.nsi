@@ -9,7 +9,7 @@
 ;
 ; Exit codes when run silently (/S, with /D=FOLDER for the simulator's folder):
 ;   0 installed; 2 stopped while writing (a file could not be written);
-;   3 refused: the folder holds no Modules folder; nothing written;
+;   3 refused: the folder holds no Modules folder, or no SIMULATOR_PROGRAM; nothing written;
 ;   4 refused: the simulator runs, or a program of Korvanel's is in use; nothing written.
 
 ; The plugins that it loads, System (its calls below) and nsDialogs (the last page), are checked
@@ -18,11 +18,21 @@ Unicode true
 !include MUI2.nsh
 !include LogicLib.nsh
 
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvanel"
+; Each simulator's folder gets an entry of its own in the list of installed programs, below
+; UNINSTALL_ROOT, and Start menu shortcuts of its own (FolderNames). Installs before this kept one
+; entry for all, EARLIER_ENTRY, which an install or an uninstall in the folder it names takes away.
+!define UNINSTALL_ROOT "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define EARLIER_ENTRY "${UNINSTALL_ROOT}\Korvanel"
+!define MENU_FOLDER "$SMPROGRAMS\Korvanel"
 !define UNINSTALLER_NAME "Uninstall Korvanel.exe"
 !define USUAL_FOLDER "$PROGRAMFILES\Microsoft Games\Flight Simulator 9"
-!define NO_MODULES 3
+!define NOT_THE_SIMULATOR 3
 !define IN_USE 4
+
+Var Entry      ; the key of this folder's entry in the list of installed programs
+Var MenuName   ; what tells this folder's shortcuts apart: "C - Games - FS9"
+Var Folder     ; the simulator's folder, in its long form
+Var KeptNote   ; what the last page says of the configuration
 
 Name "Korvanel ${VERSION}"
 Caption "Korvanel ${VERSION} Setup"
@@ -62,7 +72,7 @@ your scenery files are not touched."
 !define MUI_FINISHPAGE_TITLE "Korvanel is installed"
 !define MUI_FINISHPAGE_TEXT "Korvanel ${VERSION} is in $INSTDIR\Modules.$\r$\n$\r$\n\
 List your scenery files with Korvanel Manager (in the Start menu, or KorvanelManager.exe in the Modules \
-folder); its guide says how. The module switches nothing until a file is listed."
+folder); its guide says how. $KeptNote"
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "Korvanel.ini and every scenery file stay as they are, under the names they \
@@ -73,11 +83,12 @@ installed programs."
 
 !insertmacro MUI_LANGUAGE "English"
 
-; Sets $0 to the reason why the files in the folder MODULES cannot be replaced now, or to "" when
+; Sets $0 to the reason why the files in the folder MODULES cannot be DOING ("replaced" by an install,
+; "removed" by an uninstall) now, or to "" when
 ; they can: the simulator runs (a process named SIMULATOR_PROGRAM, in any letter case), or a
 ; program of Korvanel's that is there is in use or read-only. Both are asked before anything is
 ; written, so that no install or uninstall stops halfway.
-!macro InUseCheck PREFIX MODULES
+!macro InUseCheck PREFIX MODULES DOING
 Function ${PREFIX}WhyInUse
   Push $1
   Push $2
@@ -104,9 +115,9 @@ Function ${PREFIX}WhyInUse
   ; Opened for writing and closed again, unchanged: a loaded module, a running program or a
   ; read-only file refuses it, as it would refuse being replaced.
   ${If} $0 == ""
-    !insertmacro CheckReplaceable "${MODULES}\Korvanel.dll"
-    !insertmacro CheckReplaceable "${MODULES}\korvanel.exe"
-    !insertmacro CheckReplaceable "${MODULES}\KorvanelManager.exe"
+    !insertmacro CheckReplaceable "${MODULES}\Korvanel.dll" "${DOING}"
+    !insertmacro CheckReplaceable "${MODULES}\korvanel.exe" "${DOING}"
+    !insertmacro CheckReplaceable "${MODULES}\KorvanelManager.exe" "${DOING}"
   ${EndIf}
   ${If} $0 != ""
     StrCpy $0 "$0$\r$\n$\r$\nClose the simulator, Korvanel Manager and korvanel, and try again. Nothing has been changed."
@@ -117,21 +128,75 @@ Function ${PREFIX}WhyInUse
 FunctionEnd
 !macroend
 
-!macro CheckReplaceable FILE
+!macro CheckReplaceable FILE DOING
   ${If} $0 == ""
   ${AndIf} ${FileExists} "${FILE}"
     ClearErrors
     FileOpen $1 "${FILE}" a
     ${If} ${Errors}
-      StrCpy $0 "${FILE} is in use or read-only, so it cannot be replaced."
+      StrCpy $0 "${FILE} is in use or read-only, so it cannot be ${DOING}."
     ${Else}
       FileClose $1
     ${EndIf}
   ${EndIf}
 !macroend
 
-!insertmacro InUseCheck "" "$INSTDIR\Modules"
-!insertmacro InUseCheck "un." "$INSTDIR"
+!insertmacro InUseCheck "" "$INSTDIR\Modules" "replaced"
+!insertmacro InUseCheck "un." "$INSTDIR" "removed"
+
+; Sets Folder to the simulator's folder $0 in its long form, Entry to the key of its entry in the
+; list of installed programs ("...\Uninstall\Korvanel C:/Games/FS9") and MenuName to what its
+; shortcuts' names carry ("C - Games - FS9"), so that installs in several simulators' folders stand
+; apart and each uninstall takes away its own alone. Registry keys and file names are found in any
+; letter case, so the folder as another program spells it names the same entry.
+!macro FolderNames PREFIX
+Function ${PREFIX}FolderNames
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $Folder $0
+  System::Call 'kernel32::GetLongPathNameW(w r0, w .r1, i ${NSIS_MAX_STRLEN}) i .r2'
+  ${If} $2 > 0
+  ${AndIf} $2 < ${NSIS_MAX_STRLEN}
+    StrCpy $Folder $1
+  ${EndIf}
+  StrCpy $Entry ""
+  StrCpy $MenuName ""
+  StrLen $3 $Folder
+  StrCpy $2 0
+  ${DoWhile} $2 < $3
+    StrCpy $1 $Folder 1 $2
+    ${If} $1 == "\"
+      StrCpy $Entry "$Entry/"
+      StrCpy $MenuName "$MenuName - "
+    ${ElseIf} $1 == ":"
+      StrCpy $Entry "$Entry:"
+    ${Else}
+      StrCpy $Entry "$Entry$1"
+      StrCpy $MenuName "$MenuName$1"
+    ${EndIf}
+    IntOp $2 $2 + 1
+  ${Loop}
+  StrCpy $Entry "${UNINSTALL_ROOT}\Korvanel $Entry"
+  Pop $3
+  Pop $2
+  Pop $1
+FunctionEnd
+!macroend
+!insertmacro FolderNames ""
+!insertmacro FolderNames "un."
+
+; Takes away EARLIER_ENTRY and its shortcuts where it names the Modules folder $0: what this install
+; or uninstall now stands in the place of.
+!macro RemoveEarlierEntry
+  ReadRegStr $1 HKLM "${EARLIER_ENTRY}" "InstallLocation"
+  ${If} $1 != ""
+  ${AndIf} $1 == $0
+    DeleteRegKey HKLM "${EARLIER_ENTRY}"
+    Delete "${MENU_FOLDER}\Korvanel Manager.lnk"
+    Delete "${MENU_FOLDER}\Korvanel guide.lnk"
+  ${EndIf}
+!macroend
 
 ; Sets $0 to the folder that the simulator's set-up recorded in ROOT (HKLM or HKCU), without a
 ; final backslash, or to "" when there is none. The value may be an expandable string; a 32-bit
@@ -169,27 +234,42 @@ FunctionEnd
 
 Function .onInit
   SetShellVarContext all
-  ; Without /D=, the folder proposed is the first one recorded that holds a Modules folder: for
-  ; all users, then for this user; else the simulator's usual folder.
+  ; Without /D=, the folder proposed is the first one recorded that holds a Modules folder and the
+  ; simulator: for all users, then for this user; else the simulator's usual folder.
   ${If} $INSTDIR == ""
     StrCpy $INSTDIR "${USUAL_FOLDER}"
     !insertmacro RecordedFolder 0x80000002
     ${If} $0 != ""
     ${AndIf} ${FileExists} "$0\Modules\*.*"
+    ${AndIf} ${FileExists} "$0\${SIMULATOR_PROGRAM}"
       StrCpy $INSTDIR $0
     ${Else}
       !insertmacro RecordedFolder 0x80000001
       ${If} $0 != ""
       ${AndIf} ${FileExists} "$0\Modules\*.*"
+      ${AndIf} ${FileExists} "$0\${SIMULATOR_PROGRAM}"
         StrCpy $INSTDIR $0
       ${EndIf}
     ${EndIf}
   ${EndIf}
 FunctionEnd
 
-Function LeaveFolderPage
+; Sets $0 to why $INSTDIR is not the simulator's folder, or to "" where it is: it holds a Modules
+; folder and the simulator's program (in any letter case, as Windows finds names). An older
+; simulator's folder, with Modules and FS2002.EXE beside it under Microsoft Games, is not.
+Function WhyNotTheSimulator
+  StrCpy $0 ""
   ${IfNot} ${FileExists} "$INSTDIR\Modules\*.*"
-    MessageBox MB_OK|MB_ICONEXCLAMATION "$INSTDIR holds no Modules folder, so it is not Flight Simulator 2004's folder.$\r$\n$\r$\n\
+    StrCpy $0 "$INSTDIR holds no Modules folder, so it is not Flight Simulator 2004's folder."
+  ${ElseIfNot} ${FileExists} "$INSTDIR\${SIMULATOR_PROGRAM}"
+    StrCpy $0 "$INSTDIR holds no ${SIMULATOR_PROGRAM}, so it is not Flight Simulator 2004's folder."
+  ${EndIf}
+FunctionEnd
+
+Function LeaveFolderPage
+  Call WhyNotTheSimulator
+  ${If} $0 != ""
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$0$\r$\n$\r$\n\
 Pick the folder that holds ${SIMULATOR_PROGRAM} and its Modules folder, for example ${USUAL_FOLDER}."
     Abort
   ${EndIf}
@@ -203,9 +283,10 @@ FunctionEnd
 Section "Korvanel" Korvanel
   SectionIn RO
   ; Asked again here, as a silent install shows no folder page.
-  ${IfNot} ${FileExists} "$INSTDIR\Modules\*.*"
-    SetErrorLevel ${NO_MODULES}
-    Abort "$INSTDIR holds no Modules folder: pick the simulator's folder. Nothing has been changed."
+  Call WhyNotTheSimulator
+  ${If} $0 != ""
+    SetErrorLevel ${NOT_THE_SIMULATOR}
+    Abort "$0 Pick the simulator's folder. Nothing has been changed."
   ${EndIf}
   Call WhyInUse
   ${If} $0 != ""
@@ -223,26 +304,32 @@ Section "Korvanel" Korvanel
   ; there is none.
   ${IfNot} ${FileExists} "$INSTDIR\Modules\Korvanel.ini"
     File "/oname=Korvanel.ini" "${SAMPLE}"
+    StrCpy $KeptNote "The module switches nothing until a file is listed."
   ${Else}
     DetailPrint "Kept: $INSTDIR\Modules\Korvanel.ini"
+    StrCpy $KeptNote "Your Korvanel.ini was kept as it was: the module goes on switching the files it lists."
   ${EndIf}
   WriteUninstaller "$INSTDIR\Modules\${UNINSTALLER_NAME}"
 
-  CreateDirectory "$SMPROGRAMS\Korvanel"
-  CreateShortCut "$SMPROGRAMS\Korvanel\Korvanel Manager.lnk" "$INSTDIR\Modules\KorvanelManager.exe"
-  CreateShortCut "$SMPROGRAMS\Korvanel\Korvanel guide.lnk" "$INSTDIR\Modules\Korvanel.txt"
+  StrCpy $0 $INSTDIR
+  Call FolderNames
+  StrCpy $0 "$INSTDIR\Modules"
+  !insertmacro RemoveEarlierEntry
+  CreateDirectory "${MENU_FOLDER}"
+  CreateShortCut "${MENU_FOLDER}\Korvanel Manager ($MenuName).lnk" "$INSTDIR\Modules\KorvanelManager.exe"
+  CreateShortCut "${MENU_FOLDER}\Korvanel guide ($MenuName).lnk" "$INSTDIR\Modules\Korvanel.txt"
 
-  ; The entry in the list of installed programs. The uninstaller is the one way to change the
-  ; install: there is nothing to modify or repair.
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Korvanel"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Korvanel"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Comments" "Scenery variants for Flight Simulator 2004"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR\Modules"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Modules\${UNINSTALLER_NAME}"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Modules\${UNINSTALLER_NAME}" /S'
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; The folder's entry in the list of installed programs, written anew by an install in the same
+  ; folder. The uninstaller is the one way to change the install: there is nothing to modify or repair.
+  WriteRegStr HKLM "$Entry" "DisplayName" "Korvanel ($Folder)"
+  WriteRegStr HKLM "$Entry" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "$Entry" "Publisher" "Korvanel"
+  WriteRegStr HKLM "$Entry" "Comments" "Scenery variants for Flight Simulator 2004 in $Folder"
+  WriteRegStr HKLM "$Entry" "InstallLocation" "$INSTDIR\Modules"
+  WriteRegStr HKLM "$Entry" "UninstallString" '"$INSTDIR\Modules\${UNINSTALLER_NAME}"'
+  WriteRegStr HKLM "$Entry" "QuietUninstallString" '"$INSTDIR\Modules\${UNINSTALLER_NAME}" /S'
+  WriteRegDWORD HKLM "$Entry" "NoModify" 1
+  WriteRegDWORD HKLM "$Entry" "NoRepair" 1
   ; In kilobytes: the files of the section and the uninstaller.
   SectionGetSize ${Korvanel} $0
   FileOpen $1 "$INSTDIR\Modules\${UNINSTALLER_NAME}" r
@@ -250,7 +337,7 @@ Section "Korvanel" Korvanel
   FileClose $1
   IntOp $2 $2 / 1024
   IntOp $0 $0 + $2
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegDWORD HKLM "$Entry" "EstimatedSize" $0
 SectionEnd
 
 Function un.onInit
@@ -270,10 +357,28 @@ Section "Uninstall"
   Delete "$INSTDIR\korvanel.exe"
   Delete "$INSTDIR\KorvanelManager.exe"
   Delete "$INSTDIR\Korvanel.txt"
-  Delete "$SMPROGRAMS\Korvanel\Korvanel Manager.lnk"
-  Delete "$SMPROGRAMS\Korvanel\Korvanel guide.lnk"
-  RMDir "$SMPROGRAMS\Korvanel"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; This folder's own entry and shortcuts: those of the simulator's folder above Modules. The Start
+  ; menu's folder goes only where no other folder's shortcuts are left in it.
+  StrCpy $1 $INSTDIR
+  ${DoWhile} $1 != ""
+    StrCpy $2 $1 1 -1
+    StrCpy $1 $1 -1
+    ${If} $2 == "\"
+      ${Break}
+    ${EndIf}
+  ${Loop}
+  StrCpy $2 $1 1 -1
+  ${If} $2 == ":"
+    StrCpy $1 "$1\"  ; a drive's root keeps its backslash, as the installer's folder did
+  ${EndIf}
+  StrCpy $0 $1
+  Call un.FolderNames
+  Delete "${MENU_FOLDER}\Korvanel Manager ($MenuName).lnk"
+  Delete "${MENU_FOLDER}\Korvanel guide ($MenuName).lnk"
+  DeleteRegKey HKLM "$Entry"
+  StrCpy $0 $INSTDIR
+  !insertmacro RemoveEarlierEntry
+  RMDir "${MENU_FOLDER}"
   DetailPrint "Kept: $INSTDIR\Korvanel.ini and your scenery files"
   Delete "$INSTDIR\${UNINSTALLER_NAME}"
 SectionEnd

@@ -17,11 +17,24 @@ import tempfile
 import time
 
 SIMULATOR_KEY = r"HKLM\SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\9.0"
-UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvanel"
+UNINSTALL_ROOT = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+# The one entry that installs before each folder had one of its own wrote.
+EARLIER_ENTRY = UNINSTALL_ROOT + r"\Korvanel"
 START_MENU = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Korvanel"
 UNINSTALLER_NAME = "Uninstall Korvanel.exe"
 # The installer's exit codes for its two refusals (packaging/Korvanel.nsi).
-NO_MODULES, IN_USE = 3, 4
+NOT_THE_SIMULATOR, IN_USE = 3, 4
+
+
+def entry_key(folder):
+    """The key of the entry in the list of installed programs for the install in FOLDER."""
+    return UNINSTALL_ROOT + "\\Korvanel " + folder.replace("\\", "/")
+
+
+def shortcuts(folder):
+    """The Start menu shortcuts of the install in FOLDER, by name, with what each points to."""
+    told = folder.replace(":", "").replace("\\", " - ")
+    return {f"Korvanel Manager ({told}).lnk": "KorvanelManager.exe", f"Korvanel guide ({told}).lnk": "Korvanel.txt"}
 
 work, setup, uninstaller, stand_in, module, companion, manager, guide, sample, case = sys.argv[1:]
 # What the installer puts into Modules, each as the release has it.
@@ -82,10 +95,10 @@ class Prefix:
         """Runs the installer silently: its exit code."""
         return self.run(setup, "/S", *arguments)[0]
 
-    def uninstall_as_windows_does(self):
-        """Runs the quiet uninstall that the entry in the list of installed programs gives, and waits
-        for it to end."""
-        command = self.value(UNINSTALL_KEY, "QuietUninstallString")
+    def uninstall_as_windows_does(self, folder):
+        """Runs the quiet uninstall that the entry in the list of installed programs gives for the
+        install in FOLDER, and waits for it to end."""
+        command = self.value(entry_key(folder), "QuietUninstallString")
         check(command is not None, "the entry in the list of installed programs gives no QuietUninstallString")
         program, _, options = command.partition('" ')
         code, _ = self.run(program.strip('"'), *options.split())
@@ -137,13 +150,13 @@ def check_unchanged(before, after, what):
     check(not faults, f"{what} changed: {'; '.join(faults)}")
 
 
-def make_simulator(prefix, folder, configuration=None):
-    """A made-up simulator's folder: FS9.exe, a Modules folder with a module of someone else's and,
-    if given, a user's Korvanel.ini, and scenery in both kinds of groups, some of it under its
-    holding name as a pass cut off leaves it. Gives its Linux path."""
+def make_simulator(prefix, folder, configuration=None, program="FS9.exe"):
+    """A made-up simulator's folder: the simulator's PROGRAM, a Modules folder with a module of
+    someone else's and, if given, a user's Korvanel.ini, and scenery in both kinds of groups, some of
+    it under its holding name as a pass cut off leaves it. Gives its Linux path."""
     root = prefix.path(folder)
     files = {
-        "FS9.exe": b"the simulator",
+        program: b"the simulator",
         "Modules/other.dll": b"someone else's module",
         "Addon Scenery/Harbour/scenery/harbour.bgl": b"harbour, active",
         "Addon Scenery/Harbour/scenery/harbour.bgl2": b"harbour, second",
@@ -179,34 +192,36 @@ def check_installed(prefix, folder, configuration):
     check((modules / "Korvanel.ini").read_bytes() == expected,
           f"{modules / 'Korvanel.ini'} is not {'the user configuration' if configuration else 'the sample'}")
 
-    for shortcut, target in (("Korvanel Manager.lnk", "KorvanelManager.exe"), ("Korvanel guide.lnk", "Korvanel.txt")):
+    for shortcut, target in shortcuts(folder).items():
         link = prefix.path(START_MENU) / shortcut
         check(link.is_file(), f"the Start menu has no {shortcut} ({link})")
         target = f"{folder}\\Modules\\{target}"
-        check(target.encode("utf-16-le") in link.read_bytes() or target.encode("ascii") in link.read_bytes(),
+        check(target.encode("utf-16-le") in link.read_bytes() or target.encode("cp1252", "replace") in link.read_bytes(),
               f"{shortcut} does not point to {target}")
 
+    entry = entry_key(folder)
+    listed_as = f"{entry.rpartition(chr(92))[2]}|||Korvanel ({folder})"
     _, listed = prefix.run("uninstaller", "--list")
-    check("Korvanel|||Korvanel" in listed.splitlines(), f"the list of installed programs shows no Korvanel: {listed!r}")
-    expected = {"DisplayName": "Korvanel", "DisplayVersion": VERSION, "Publisher": "Korvanel",
+    check(listed_as in listed.splitlines(), f"the list of installed programs shows no {listed_as}: {listed!r}")
+    expected = {"DisplayName": f"Korvanel ({folder})", "DisplayVersion": VERSION, "Publisher": "Korvanel",
                 "InstallLocation": f"{folder}\\Modules",
                 "UninstallString": f'"{folder}\\Modules\\{UNINSTALLER_NAME}"',
                 "QuietUninstallString": f'"{folder}\\Modules\\{UNINSTALLER_NAME}" /S',
                 "NoModify": "0x1", "NoRepair": "0x1"}
     for name, data in expected.items():
-        found = prefix.value(UNINSTALL_KEY, name)
-        check(found == data, f"{UNINSTALL_KEY} {name} is {found!r}, expected {data!r}")
-    size = prefix.value(UNINSTALL_KEY, "EstimatedSize")
+        found = prefix.value(entry, name)
+        check(found == data, f"{entry} {name} is {found!r}, expected {data!r}")
+    size = prefix.value(entry, "EstimatedSize")
     kilobytes = sum(pathlib.Path(release).stat().st_size for release in INSTALLED.values()) // 1024
     check(size is not None and int(size, 16) >= kilobytes,
-          f"{UNINSTALL_KEY} EstimatedSize is {size}, below the {kilobytes} KB installed")
+          f"{entry} EstimatedSize is {size}, below the {kilobytes} KB installed")
 
 
 def check_nothing_left(prefix, before, folder):
     """After the uninstall: the simulator's folder as BEFORE, no shortcuts, no entry."""
     check_unchanged(before, snapshot(prefix.path(folder)), f"{folder}, after the uninstall,")
     check(not prefix.path(START_MENU).exists(), f"{START_MENU} is still there after the uninstall")
-    check(prefix.reg("query", UNINSTALL_KEY) is None, f"{UNINSTALL_KEY} is still there after the uninstall")
+    check(prefix.reg("query", entry_key(folder)) is None, f"{entry_key(folder)} is still there after the uninstall")
 
 
 def install_and_uninstall():
@@ -236,41 +251,86 @@ def install_and_uninstall():
     before = snapshot(root)
     for name in added:
         del before[name]
-    prefix.uninstall_as_windows_does()
+    prefix.uninstall_as_windows_does(folder)
     check_nothing_left(prefix, before, folder)
 
 
 def upgrade():
     """Installing over an earlier install replaces its programs, its guide and its uninstaller and
-    keeps the configuration; the entry then gives the new version."""
+    keeps the configuration; the folder's entry then gives the new version, and the one entry that an
+    earlier install wrote for this folder, with its shortcuts, is gone."""
     prefix = Prefix(pathlib.Path(work) / "prefix")
     folder = r"C:\FS9"
     root = make_simulator(prefix, folder, USER_CONFIGURATION)
     for name in INSTALLED:
         (root / "Modules" / name).write_bytes(b"an earlier version's " + name.encode())
-    prefix.reg("add", UNINSTALL_KEY, "/v", "DisplayVersion", "/d", "0.9.0", "/f")
-    prefix.reg("add", UNINSTALL_KEY, "/v", "DisplayName", "/d", "Korvanel", "/f")
+    prefix.reg("add", EARLIER_ENTRY, "/v", "DisplayVersion", "/d", "0.9.0", "/f")
+    prefix.reg("add", EARLIER_ENTRY, "/v", "DisplayName", "/d", "Korvanel", "/f")
+    prefix.reg("add", EARLIER_ENTRY, "/v", "InstallLocation", "/d", folder + "\\Modules", "/f")
+    menu = prefix.path(START_MENU)
+    menu.mkdir(parents=True)
+    for shortcut in ("Korvanel Manager.lnk", "Korvanel guide.lnk"):
+        (menu / shortcut).write_bytes(b"an earlier version's shortcut")
 
     code = prefix.install(f"/D={folder}")
     check(code == 0, f"the installer ended with exit code {code}")
     check_installed(prefix, folder, USER_CONFIGURATION)
+    check(prefix.reg("query", EARLIER_ENTRY) is None, f"the earlier install's {EARLIER_ENTRY} is still there")
+    check(sorted(path.name for path in menu.iterdir()) == sorted(shortcuts(folder)),
+          f"the Start menu holds {sorted(path.name for path in menu.iterdir())}")
+
+
+def several_simulators():
+    """Each simulator's folder gets an entry and shortcuts of its own: uninstalling one leaves the
+    others whole, installing again into one replaces that folder's own entry, and an entry that an
+    earlier install wrote for another folder stays for that folder's own uninstaller."""
+    prefix = Prefix(pathlib.Path(work) / "prefix")
+    # The usual folder, proposed without /D= (which takes no quotes, so no blanks here), and two more;
+    # the second one's program in other letters, as Windows finds it all the same.
+    folders = [(r"C:\Program Files\Microsoft Games\Flight Simulator 9", "FS9.exe"),
+               (r"C:\Spiele\FlugSimulator9", "fs9.exe"), (r"C:\FS9", "FS9.EXE")]
+    roots = [make_simulator(prefix, folder, USER_CONFIGURATION, program) for folder, program in folders]
+    prefix.reg("add", EARLIER_ENTRY, "/v", "InstallLocation", "/d", r"D:\Elsewhere\Modules", "/f")
+
+    def install(folder):
+        return prefix.install() if folder == folders[0][0] else prefix.install(f"/D={folder}")
+    for folder, _ in folders:
+        check(install(folder) == 0, f"installing into {folder} failed")
+    for folder, _ in folders:
+        check_installed(prefix, folder, USER_CONFIGURATION)
+    check(install(folders[1][0]) == 0, f"installing into {folders[1][0]} again failed")
+    _, listed = prefix.run("uninstaller", "--list")
+    check(sum("|||Korvanel (" in line for line in listed.splitlines()) == 3, f"not three entries: {listed!r}")
+
+    before = snapshot(roots[2])
+    for name in INSTALLED:
+        del before[f"Modules/{name}"]
+    prefix.uninstall_as_windows_does(folders[2][0])
+    check_unchanged(before, snapshot(roots[2]), f"{folders[2][0]}, after its uninstall,")
+    check(prefix.reg("query", entry_key(folders[2][0])) is None, f"the entry of {folders[2][0]} is still there")
+    for folder, _ in folders[:2]:
+        check_installed(prefix, folder, USER_CONFIGURATION)
+    check(prefix.value(EARLIER_ENTRY, "InstallLocation") == r"D:\Elsewhere\Modules",
+          "the entry of an earlier install in another folder is gone")
 
 
 def folder_without_modules():
-    """A folder that is not the simulator's (no Modules folder in it, or not there at all) is
-    refused with its own exit code, and nothing is written: not there, not in the Start menu, not in
-    the registry."""
+    """A folder that is not the simulator's (no Modules folder in it, or not there at all, or an
+    older simulator's, with Modules and FS2002.EXE alone) is refused with its own exit code, and
+    nothing is written: not there, not in the Start menu, not in the registry."""
     prefix = Prefix(pathlib.Path(work) / "prefix")
     drive = prefix.path("C:\\")
     (drive / "NotTheSimulator/Scenery").mkdir(parents=True)
     (drive / "NotTheSimulator/Scenery/harbour.bgl").write_bytes(b"harbour")
     (drive / "NotTheSimulator/modules.txt").write_bytes(b"a file, not a folder")
-    for folder in (r"C:\NotTheSimulator", r"C:\NotThere"):
+    make_simulator(prefix, r"C:\Flight Simulator 2002", program="FS2002.EXE")
+    for folder in (r"C:\NotTheSimulator", r"C:\NotThere", r"C:\Flight Simulator 2002"):
         before = snapshot(drive)
         code = prefix.install(f"/D={folder}")
-        check(code == NO_MODULES, f"installing into {folder} ended with exit code {code}, expected {NO_MODULES}")
+        check(code == NOT_THE_SIMULATOR,
+              f"installing into {folder} ended with exit code {code}, expected {NOT_THE_SIMULATOR}")
         check_unchanged(before, snapshot(drive), f"drive C:, after installing into {folder},")
-        check(prefix.reg("query", UNINSTALL_KEY) is None, f"installing into {folder} wrote {UNINSTALL_KEY}")
+        check(prefix.reg("query", entry_key(folder)) is None, f"installing into {folder} wrote {entry_key(folder)}")
 
 
 def simulator_running():
@@ -312,7 +372,7 @@ def simulator_running():
             code, _ = prefix.run(f"{folder}\\Modules\\{UNINSTALLER_NAME}", "/S", f"_?={folder}\\Modules")
             check(code == IN_USE, f"uninstalling while {what} runs ended with exit code {code}, expected {IN_USE}")
             check_unchanged(before, snapshot(drive), f"drive C:, after uninstalling while {what} runs,")
-            check(prefix.reg("query", UNINSTALL_KEY) is not None, f"uninstalling while {what} runs removed the entry")
+            check(prefix.reg("query", entry_key(folder)) is not None, f"uninstalling while {what} runs removed the entry")
         finally:
             release.write_bytes(b"")
             standing.wait(60)
@@ -343,7 +403,7 @@ def proposed_folder():
         check(code == 0, f"{what}: the installer ended with exit code {code}")
         check((root / "Modules/Korvanel.dll").is_file(), f"{what}: nothing was installed into {folder}")
         check_installed(prefix, folder, None)
-        prefix.uninstall_as_windows_does()
+        prefix.uninstall_as_windows_does(folder)
         after = snapshot(root)
         check(after.pop("Modules/Korvanel.ini", (None,))[0] == pathlib.Path(sample).read_bytes(),
               f"{what}: the uninstall did not leave the sample Korvanel.ini")
@@ -352,7 +412,8 @@ def proposed_folder():
 
 
 CASES = {function.__name__: function for function in
-         (install_and_uninstall, upgrade, folder_without_modules, simulator_running, proposed_folder)}
+         (install_and_uninstall, upgrade, several_simulators, folder_without_modules, simulator_running,
+          proposed_folder)}
 
 if __name__ == "__main__":
     prefix_folder = pathlib.Path(work) / "prefix"

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "lib/companion/simulator/simulator_facts.h"
 #include "tests/sandbox.h"
 #include "tests/windows/window_test.h"
 
@@ -28,7 +29,6 @@ constexpr int kFolderField = 1019;
 constexpr int kNextButton = IDOK;
 const std::string kSetupTitle = "Korvanel " KORVANEL_VERSION " Setup";
 const std::string kUninstallTitle = "Korvanel " KORVANEL_VERSION " Uninstall";
-constexpr char kSimulatorKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
 
 struct TitleSearch {
   const std::string& title;
@@ -118,12 +118,13 @@ class InstallerWindow : public testing::Test {
  protected:
   void SetUp() override {
     sandbox_.WriteConfig(kConfiguration);
+    sandbox_.Write("FS9.EXE", "the simulator");
     sandbox_.Write("Addon Scenery/Harbour/scenery/harbour.bgl", "harbour");
     const std::string recorded = sandbox_.root().string() + "\\";
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSimulatorKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    RegSetValueExA(key, "EXE Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorded.c_str()),
+    RegSetValueExA(key, kSimulatorValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(recorded.c_str()),
                    static_cast<DWORD>(recorded.size() + 1));
     RegCloseKey(key);
   }
@@ -179,7 +180,7 @@ TEST_F(InstallerWindow, ProposesTheRecordedFolderRefusesWhatCannotTakeItAndKeeps
   EXPECT_NE(PageControl(window, kFolderField), nullptr) << "the folder page did not stay";
 
   // The simulator running: refused, saying to close it and try again.
-  fs::copy_file(ProgramBeside("fs9_stand_in"), sandbox_.root() / "FS9.EXE");
+  fs::copy_file(ProgramBeside("fs9_stand_in"), sandbox_.root() / "FS9.EXE", fs::copy_options::overwrite_existing);
   const fs::path ready = sandbox_.root() / "ready", release = sandbox_.root() / "release";
   PROCESS_INFORMATION simulator = Start("\"" + (sandbox_.root() / "FS9.EXE").string() + "\" \"" + ready.string() +
                                         "\" \"" + release.string() + "\"");
@@ -201,6 +202,7 @@ TEST_F(InstallerWindow, ProposesTheRecordedFolderRefusesWhatCannotTakeItAndKeeps
   ASSERT_NE(WaitFor([&] { return Pressable(window, kNextButton, "&Finish") ? window : nullptr; }), nullptr)
       << "the installer did not come to its last page: " << PageTexts(window);
   EXPECT_NE(PageTexts(window).find("Korvanel is installed"), std::string::npos) << PageTexts(window);
+  EXPECT_NE(PageTexts(window).find("Your Korvanel.ini was kept as it was"), std::string::npos) << PageTexts(window);
   Screenshot("finished");
   Press(window, kNextButton);
   ASSERT_EQ(WaitForSingleObject(process_.hProcess, 30000), WAIT_OBJECT_0);
