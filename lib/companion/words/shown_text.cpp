@@ -1,5 +1,6 @@
 #include "lib/companion/words/shown_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -21,14 +22,15 @@ bool LooksLikeEscape(const std::string& text, size_t at) {
   return text[at] == '\\' && text.size() - at >= 4 && text[at + 1] == 'x' && hex(at + 2) && hex(at + 3);
 }
 
-
-// Columns a printed cell takes: one per character. Printable leaves only whole characters.
-size_t Width(const std::string& text) {
-  if (!TerminalIsUtf8()) return text.size();
+// Columns a printed cell takes, or its bytes from `from` to `to`: one per character. Printable
+// leaves only whole characters.
+size_t Width(const std::string& text, size_t from, size_t to) {
+  if (!TerminalIsUtf8()) return to - from;
   size_t width = 0;
-  for (size_t at = 0; at < text.size(); at += utf8::Decode(text.data() + at, text.size() - at).length) ++width;
+  for (size_t at = from; at < to; at += utf8::Decode(text.data() + at, to - at).length) ++width;
   return width;
 }
+size_t Width(const std::string& text) { return Width(text, 0, text.size()); }
 
 // The bytes of the character at `at` of printable text: one in a code page, a lead byte and its
 // continuation bytes in UTF-8.
@@ -38,6 +40,65 @@ size_t CharacterLength(const std::string& text, size_t at) {
     ++length;
   }
   return length;
+}
+
+// Where the word from `from` to `end` of `text`, too long for a line of `width` columns, is cut for
+// the line it starts: after the last separator that fits, else after the last "-", "_" or ".", else
+// after the last character that fits; a cut that would leave the line less than half full is not
+// taken. Where not even one character fits, the whole word goes on the line. (A blank, which ends
+// a word, is neither part of an \xNN nor of a character, so the look past `end` changes nothing.)
+size_t LongWordCut(const std::string& text, size_t from, size_t end, size_t width) {
+  size_t at = from;
+  size_t columns = 0;
+  size_t atSeparator = from;
+  size_t atMark = from;
+  while (at < end) {
+    const bool escape = LooksLikeEscape(text, at);
+    const size_t taken = escape ? 4 : 1;
+    if (columns + taken > width) break;
+    const char c = escape ? '\0' : text[at];
+    at += escape ? 4 : CharacterLength(text, at);
+    columns += taken;
+    if (columns * 2 < width) continue;
+    if (c == '\\' || c == '/') atSeparator = at;
+    if (c == '-' || c == '_' || c == '.') atMark = at;
+  }
+  return atSeparator > from ? atSeparator : atMark > from ? atMark : at > from ? at : end;
+}
+
+// BrokenLines, handing each line to `take` as soon as it is whole. The words are not copied out of
+// the text, each is measured once, and each cut looks at no more than a line of its word, so that
+// the time is in proportion to the text and the memory to one line, however long a word.
+template <class Take>
+void BreakLines(const std::string& text, size_t width, bool name, Take take) {
+  std::string line;  // the line being filled
+  size_t lineWidth = 0;
+  bool quoted = false;
+  for (size_t at = 0;;) {
+    // The next word: up to a blank outside double quotes (the whole text for a name).
+    size_t end = at;
+    for (; end < text.size() && (text[end] != ' ' || quoted || name); ++end) quoted = quoted != (text[end] == '"');
+    size_t wordWidth = Width(text, at, end);  // of what is left of the word
+    if (!line.empty() && lineWidth + 1 + wordWidth <= width) {
+      line += ' ';
+      line.append(text, at, end - at);
+      lineWidth += 1 + wordWidth;
+    } else {
+      if (!line.empty()) take(line);
+      while (wordWidth > width) {
+        const size_t cut = LongWordCut(text, at, end, width);
+        line.assign(text, at, cut - at);
+        take(line);
+        wordWidth -= Width(line);
+        at = cut;
+      }
+      line.assign(text, at, end - at);
+      lineWidth = wordWidth;
+    }
+    if (end == text.size()) break;
+    at = end + 1;
+  }
+  take(line);
 }
 
 const char* Code(Colour colour) {
@@ -64,6 +125,7 @@ std::string FormatTime(std::int64_t seconds, bool local, const char* format) {
 
 std::string EscapedText(const std::string& text, bool isUtf8, bool escapeControls) {
   std::string shown;
+  shown.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
     // In UTF-8, a byte that is no part of a well-formed character is shown as \xNN.
     utf8::Decoded character{1, static_cast<unsigned char>(text[at]), true};
@@ -101,51 +163,8 @@ std::string LocalTime(std::int64_t seconds) { return FormatTime(seconds, true, "
 std::string UtcTime(std::int64_t seconds) { return FormatTime(seconds, false, "%Y-%m-%dT%H:%M:%SZ"); }
 
 std::vector<std::string> BrokenLines(const std::string& text, size_t width, bool name) {
-  // The pieces that stand on a line or not at all: words between blanks (the whole text for a name).
-  std::vector<std::string> words(1);
-  bool quoted = false;
-  for (char c : text) {
-    if (c == ' ' && !quoted && !name) {
-      words.emplace_back();
-      continue;
-    }
-    quoted = quoted != (c == '"');
-    words.back() += c;
-  }
-  std::vector<std::string> lines(1);
-  for (std::string word : words) {
-    std::string& line = lines.back();
-    if (!line.empty() && Width(line) + 1 + Width(word) <= width) {
-      line += ' ' + word;
-      continue;
-    }
-    if (!line.empty()) lines.emplace_back();
-    // A word longer than the line: cut after the last separator that fits, else after the last
-    // "-", "_" or ".", else after the last character that fits; a cut that would leave the line
-    // less than half full is not taken.
-    while (Width(word) > width) {
-      size_t at = 0;
-      size_t columns = 0;
-      size_t atSeparator = 0;
-      size_t atMark = 0;
-      while (at < word.size()) {
-        const bool escape = LooksLikeEscape(word, at);
-        const size_t taken = escape ? 4 : 1;
-        if (columns + taken > width) break;
-        const char c = escape ? '\0' : word[at];
-        at += escape ? 4 : CharacterLength(word, at);
-        columns += taken;
-        if (columns * 2 < width) continue;
-        if (c == '\\' || c == '/') atSeparator = at;
-        if (c == '-' || c == '_' || c == '.') atMark = at;
-      }
-      const size_t cut = atSeparator > 0 ? atSeparator : atMark > 0 ? atMark : at > 0 ? at : word.size();
-      lines.back() = word.substr(0, cut);
-      lines.emplace_back();
-      word.erase(0, cut);
-    }
-    lines.back() = word;
-  }
+  std::vector<std::string> lines;
+  BreakLines(text, width, name, [&](const std::string& line) { lines.push_back(line); });
   return lines;
 }
 
@@ -162,16 +181,19 @@ void Table::Print(std::ostream& out, const std::string& indent, bool colour) con
     }
   }
   // Too wide a level: its widest column that may be narrowed gives up a column at a time, down
-  // to a width that still reads.
+  // to a width that still reads. A column aligned right in any row of its level keeps its width;
+  // that is looked up once, so that each column given up costs a look at the columns alone.
   constexpr size_t kNarrowest = 12;
+  std::vector<std::vector<bool>> alignedRight(widths.size());  // by level, by column
+  for (size_t level = 0; level < widths.size(); ++level) alignedRight[level].resize(widths[level].size(), false);
+  for (const Row& row : rows_) {
+    for (size_t i = 0; i < row.cells.size(); ++i) {
+      if (row.cells[i].alignRight) alignedRight[row.level][i] = true;
+    }
+  }
   for (size_t level = 0; level < widths.size(); ++level) {
     std::vector<size_t>& columns = widths[level];
-    const auto mayNarrow = [&](size_t column) {
-      for (const Row& row : rows_) {
-        if (row.level == level && column < row.cells.size() && row.cells[column].alignRight) return false;
-      }
-      return columns[column] > kNarrowest;
-    };
+    const auto mayNarrow = [&](size_t column) { return !alignedRight[level][column] && columns[column] > kNarrowest; };
     for (;;) {
       size_t used = indent.size() + level * levelIndent.size();
       for (size_t width : columns) used += width + 2;
@@ -224,10 +246,15 @@ std::string ShortenedPath(const std::string& path, std::uint64_t length) {
 }
 
 std::string Wrapped(const std::string& text, const std::string& indent) {
+  // Two lines side by side are wider than one, so there are at most two lines for each line's
+  // width of text, and the wrapped text is made in one piece of that size.
+  const size_t width = kLineWidth - indent.size();
   std::string wrapped;
-  for (const std::string& line : BrokenLines(text, kLineWidth - indent.size(), false)) {
-    wrapped += (wrapped.empty() ? "" : "\n" + indent) + line;
-  }
+  wrapped.reserve(text.size() + (2 * text.size() / std::max<size_t>(width, 1) + 2) * (1 + indent.size()));
+  BreakLines(text, width, false, [&](const std::string& line) {
+    if (!wrapped.empty()) wrapped.append("\n").append(indent);
+    wrapped += line;
+  });
   return wrapped;
 }
 
