@@ -4,8 +4,10 @@
 // by the profile corpus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/reader/profile_lines.h"
@@ -116,6 +118,46 @@ TEST(ProfileLines, StandInsKeepWhatTheyStandFor) {
   EXPECT_EQ(quoted[1].value, "c");
   EXPECT_FALSE(quoted[1].quoted);
   EXPECT_EQ(quoted[1].valueAt, 3u);
+}
+
+// A line of any length tells the first stand-ins of its name and of its value, the part of a value
+// that the module reads among them, and marks every one.
+TEST(ProfileLines, StandInsAreToldForTheStartOfTheLineAndOfTheValue) {
+  const std::u16string a300(300, u'\u0100');
+  const auto utf16 = [](const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::u16string text;
+    std::vector<std::pair<std::size_t, std::size_t>> told;  // where the stand-ins told stand, from and to
+    std::size_t marked;
+  } cases[] = {
+      {"a long name and a long value", u"k" + a300 + u"=" + a300, {{1, 256}, {302, 557}}, 600},
+      {"a line without \"=\"", a300 + a300, {{0, 255}}, 600},
+      {"a full-width \"=\" is no \"=\"", std::u16string(300, u'\uFF1D') + u"=" + a300.substr(0, 10),
+       {{0, 255}, {301, 310}}, 310},
+      {"blanks before the value are no stand-ins", u"k=" + std::u16string(100, u' ') + a300, {{102, 357}}, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ProfileLine> lines = ReadProfileLines(utf16(c.text));
+    ASSERT_EQ(lines.size(), 1u);
+    std::vector<std::size_t> told;
+    for (const ProfileLine::StandIn& standIn : lines[0].stoodFor) {
+      EXPECT_EQ(standIn.size, 1u);
+      EXPECT_EQ(standIn.letter, static_cast<unsigned>(c.text[standIn.at]));
+      told.push_back(standIn.at);
+    }
+    std::vector<std::size_t> expected;
+    for (const auto& [from, to] : c.told) {
+      for (std::size_t at = from; at <= to; ++at) expected.push_back(at);
+    }
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(lines[0].standIns.begin(), lines[0].standIns.end(), '\1')), c.marked);
+  }
 }
 
 }  // namespace

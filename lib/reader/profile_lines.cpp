@@ -227,11 +227,16 @@ void ProfileLineReader::Character(unsigned char byte, bool standIn, std::size_t 
   }
   // The marks are kept only once a line has a stand-in.
   if (standIn && line_.standIns.size() < line_.text.size()) line_.standIns.resize(line_.text.size(), 0);
-  if (standIn && (first || line_.stoodFor.empty())) {
+  if (standIn && first) standInTold_ = standInsCounted_++ < ProfileLine::kStandInsKept;
+  if (standIn && standInTold_ && (first || line_.stoodFor.empty())) {
     line_.stoodFor.push_back({line_.text.size(), 1, letter});
-  } else if (standIn) {
+  } else if (standIn && standInTold_) {
     ++line_.stoodFor.back().size;
     line_.stoodFor.back().letter = letter;
+  }
+  if (byte == '=' && !standIn && !afterEquals_) {
+    afterEquals_ = true;
+    standInsCounted_ = 0;
   }
   line_.text += static_cast<char>(byte);
   if (standIn || !line_.standIns.empty()) line_.standIns += standIn ? '\1' : '\0';
@@ -245,6 +250,8 @@ bool ProfileLineReader::EndLine() {
   line_.text.clear();
   line_.standIns.clear();
   line_.stoodFor.clear();
+  afterEquals_ = false;
+  standInsCounted_ = 0;
   line_.begin = line_.end = line_.next;
   return !stopped_;
 }

@@ -53,6 +53,11 @@ struct ProfileLine {
   // `letter`, a Unicode code point as the file spells it (a letter beyond 16 bits is one, its two
   // '?' bytes together); kNoLetter where the file's bytes are no character (UTF-8 that is not
   // well-formed), and a lone UTF-16 surrogate stands for itself (0xD800 to 0xDFFF), no letter either.
+  // Only the first kStandInsKept stand-ins of the line are told, and the first kStandInsKept after
+  // its first "=", so that a line of any length costs only its text and its marks: the blanks
+  // between the "=" and a value are no stand-ins, so the part of a value that the module reads
+  // (at most 199 bytes) has all its stand-ins told.
+  static constexpr std::size_t kStandInsKept = 256;
   struct StandIn {
     std::size_t at;
     std::size_t size;
@@ -116,6 +121,11 @@ class ProfileLineReader {
   std::size_t aheadAt_ = 0;
 
   bool afterCr_ = false;  // a CR ended the line, and an LF may follow
+  // The stand-ins of the line so far, counted afresh after its first "=", and whether the last one
+  // is told in stoodFor.
+  bool afterEquals_ = false;
+  std::size_t standInsCounted_ = 0;
+  bool standInTold_ = true;
   bool stopped_ = false;
   ProfileLine line_;
   unsigned number_ = 0;
