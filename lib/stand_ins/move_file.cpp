@@ -18,11 +18,21 @@
 #include "platform/platform_api.h"
 
 extern "C" BOOL MoveFileA(const char* existingName, const char* newName) {
-  if (existingName == nullptr || newName == nullptr || *existingName == '\0' || *newName == '\0') return 0;
+  // Every failure sets its reason in errno, as Windows sets it for GetLastError, so that whoever asks
+  // why is told this call's reason and not an older one.
+  if (existingName == nullptr || newName == nullptr || *existingName == '\0' || *newName == '\0') {
+    errno = ENOENT;
+    return 0;
+  }
   char from[kUnixPathSize];
   char to[kUnixPathSize];
-  if (ResolveWindowsName(existingName, from) != WindowsName::kPath ||
-      ResolveWindowsName(newName, to) != WindowsName::kPath) {
+  // Wine refuses a device as the old name as an invalid handle and as the new one as the wrong kind
+  // of device; a name that names nothing, as an invalid name.
+  const WindowsName fromName = ResolveWindowsName(existingName, from);
+  const WindowsName toName = ResolveWindowsName(newName, to);
+  if (fromName != WindowsName::kPath || toName != WindowsName::kPath) {
+    const WindowsName failed = fromName != WindowsName::kPath ? fromName : toName;
+    errno = failed == WindowsName::kNothing ? EINVAL : fromName == WindowsName::kDevice ? EBADF : ENODEV;
     return 0;
   }
   struct stat source;
@@ -33,6 +43,10 @@ extern "C" BOOL MoveFileA(const char* existingName, const char* newName) {
     errno = EBUSY;
     return 0;
   }
-  if (lstat(to, &target) == 0) return source.st_dev == target.st_dev && source.st_ino == target.st_ino;
+  if (lstat(to, &target) == 0) {
+    if (source.st_dev == target.st_dev && source.st_ino == target.st_ino) return 1;
+    errno = EEXIST;
+    return 0;
+  }
   return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
 }

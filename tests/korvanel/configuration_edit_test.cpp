@@ -95,6 +95,10 @@ TEST(ConfigurationEdit, RefusesWhatNoFileCanTake) {
       {"an empty path", Set(kStartPass, 1, ""), "The path is empty"},
       {"a line end", Add(kStartPass, "a\nb"), "a line end or a NUL"},
       {"a NUL", Add(kStartPass, std::string("a\0b", 3)), "a line end or a NUL"},
+      // No Windows file name holds a control character: refused, with the character and its place.
+      {"an ESC", Add(kStartPass, "red\x1b" "[31m.bgl"), "holds the control character \x1b at byte 4"},
+      {"a tab", Set(kStopPass, 2, "a\tb"), "holds the control character \t at byte 2"},
+      {"the last control character", Set(kStartPass, 1, "ab\x1f"), "holds the control character \x1f at byte 3"},
       {"a path the module passes over", Add(kStartPass, std::string(kLongestPath + 1, 'p')), "is 199 bytes long"},
   };
   for (const Case& test : cases) {
@@ -102,6 +106,8 @@ TEST(ConfigurationEdit, RefusesWhatNoFileCanTake) {
     EXPECT_NE(RequestRefusal(test.request).find(test.words), std::string::npos) << RequestRefusal(test.request);
   }
   EXPECT_EQ(RequestRefusal(Add(kStartPass, std::string(kLongestPath, 'p'))), "");
+  // A space, a DEL and the bytes above 127 are no control characters a file name lacks.
+  EXPECT_EQ(RequestRefusal(Add(kStartPass, "a b\x7f\x80\xff.bgl")), "");
 }
 
 TEST(ConfigurationEdit, RefusesWhatThisFileCannotTake) {

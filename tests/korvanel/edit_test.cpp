@@ -142,7 +142,7 @@ std::string Argument(const std::string& path) {
 
 const Edit kEdits[] = {
     {"add_start", {"add", "start", "Addon Scenery\\Harbour\\harbour.bgl"}, "Addon Scenery\\Harbour\\harbour.bgl"},
-    {"set_stop_3_blanks_at_the_ends", {"set", "stop", "3", " b c\t"}, " b c\t"},
+    {"set_stop_3_blanks_at_the_ends", {"set", "stop", "3", " b c "}, " b c "},
     {"set_start_1_in_quotes", {"set", "start", "1", "\"q.bgl\""}, "\"q.bgl\""},
     {"set_stop_5_single_quotes", {"set", "stop", "5", "'x'"}, "'x'"},
     {"set_start_2_letters_above_127", {"set", "start", "2", Argument("caf\xE9\\\x80.bgl")}, "caf\xE9\\\x80.bgl"},

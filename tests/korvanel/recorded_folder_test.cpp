@@ -215,16 +215,25 @@ TEST_F(RecordedFolder, NamingNoSimulatorsFolderStopsTheToolWithWhyAndWhatToDo) {
                                                       {"run", "start"}, {"add", "start", "a.bgl"}}) {
       const ProgramResult result = RunProgram(ProgramBeside("korvanel"), arguments);
       EXPECT_EQ(result.status, 2) << result.out << result.err;
-      EXPECT_EQ(result.out, "");
-      EXPECT_NE(result.err.find("korvanel: found no simulator's folder: the current folder ("), std::string::npos)
-          << result.err;
-      EXPECT_NE(result.err.find("holds no modules folder, korvanel lies in no Modules folder, and the registry"),
+      // As text the message goes to standard error; with --json it is the one object's, on standard
+      // output, and nothing goes to standard error.
+      std::string said = result.err;
+      if (arguments.back() == "--json") {
+        const json object = json::parse(result.out, nullptr, false);
+        EXPECT_EQ(object.value("error", ""), "no-simulator-folder") << result.out;
+        said = "korvanel: " + object.value("message", "");
+        EXPECT_EQ(result.err, "");
+      } else {
+        EXPECT_EQ(result.out, "");
+      }
+      EXPECT_NE(said.find("korvanel: found no simulator's folder: the current folder ("), std::string::npos) << said;
+      EXPECT_NE(said.find("holds no modules folder, korvanel lies in no Modules folder, and the registry"),
                 std::string::npos)
-          << result.err;
-      EXPECT_NE(result.err.find("Give the simulator's folder with --folder, or run korvanel from the simulator's folder."),
+          << said;
+      EXPECT_NE(said.find("Give the simulator's folder with --folder, or run korvanel from the simulator's folder."),
                 std::string::npos)
-          << result.err;
-      for (const std::string& fragment : c.fragments) EXPECT_NE(result.err.find(fragment), std::string::npos) << result.err;
+          << said;
+      for (const std::string& fragment : c.fragments) EXPECT_NE(said.find(fragment), std::string::npos) << said;
     }
   }
   // Nothing was renamed or written anywhere.

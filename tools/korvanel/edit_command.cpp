@@ -42,11 +42,14 @@ all )" + CountWord(kPositionCount) + R"( positions are set; `remove` of a positi
 read-only file, or one that another program changed while the edit was made.
 
 Exit status: 0 when the file was changed (or would be, with --dry-run), 1 when the edit was refused
-(the message says why and what to do), 2 for a mistake on the command line.
+(the message says why and what to do), 2 for a mistake on the command line or no simulator's
+folder.
+)" + std::string(kReportLostWords) + R"(
 
 With --json, one object on standard output (UTF-8):
   command: "add"|"set"|"remove", pass: "start"|"stop", section, folder, position|null, key|null,
-  dry_run, changed, removed: [line, ...], added: [line, ...], message, status (the exit status).)";
+  dry_run, changed, removed: [line, ...], added: [line, ...], message, status (the exit status).)" +
+         CouldNotRunJsonWords("\"add\"|\"set\"|\"remove\"");
 }
 
 }  // namespace
@@ -142,4 +145,10 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std
   for (size_t i = 0; i < result.added.count(); ++i) out << "+ " << Printable(result.added[i]) << "\n";
   out << Printable(result.message) << "\n";
   return status;
+}
+
+std::string EditCommands::WhatWasDone(int status) const {
+  return std::string(kConfigFileName) + (status == 0 && !dryRun_ ? " was changed all the same: korvanel check shows "
+                                                                  "what it lists now."
+                                                                : " was left as it was.");
 }

@@ -18,6 +18,9 @@ class EditCommands {
   // Runs the one given in the current folder (the simulator's folder), for a command typed in the
   // folder `typedIn` (as PathFromCommandLine takes it, simulator_folder.h); returns the exit status.
   int Run(bool json, std::ostream& out, std::ostream& err, const std::string& typedIn) const;
+  // What a run that ended with `status` did to the configuration, in a sentence, for a report that
+  // was lost.
+  std::string WhatWasDone(int status) const;
 
  private:
   CLI::App* add_;

@@ -45,6 +45,17 @@ void PrintJson(const Json& value, std::ostream& out) {
   out << value.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
+const char* const kReportLostWords =
+    "Exit status 3: the report could not be written to standard output (a full disk, a pipe that its\n"
+    "reader closed), and is lost, though the command was done, as standard error says where it can.";
+
+std::string CouldNotRunJsonWords(const std::string& commands) {
+  return "\nWhere the command could not run (exit status 2: no simulator's folder found, one that cannot be\n"
+         "entered, a mistake on the command line), --json prints instead:\n"
+         "  command: " + commands + "|null (null where the command line names none),\n"
+         "  error: \"usage\"|\"no-simulator-folder\"|\"folder-not-usable\", message, status: 2.";
+}
+
 void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out) {
   Json sections = Json::array();
   for (const SectionReport& section : report.sections) {

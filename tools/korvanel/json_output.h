@@ -27,6 +27,14 @@ Json JsonNative(const std::string& text);
 // UTF-8 (JsonText leaves none), but shows such bytes as U+FFFD.
 void PrintJson(const Json& value, std::ostream& out);
 
+// The help's words for the exit status of a report that could not be written, a line after the
+// other statuses: "Exit status 3: ...".
+extern const char* const kReportLostWords;
+
+// The help's words for what --json prints instead where a command could not run, for the command
+// `commands` (its name in quotes, or its names with "|").
+std::string CouldNotRunJsonWords(const std::string& commands);
+
 // `check` of the simulator's folder `found`, and `plan` or `run`, as one object each.
 void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out);
 void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out);

@@ -2,8 +2,10 @@
 // shows what the next start or stop would rename, and runs a pass on demand, reading the
 // configuration and renaming exactly as the module does.
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/passes/pass_report.h"
@@ -19,6 +21,7 @@
 #include "tools/korvanel/check_table.h"
 #include "tools/korvanel/edit_command.h"
 #include "tools/korvanel/json_output.h"
+#include "tools/korvanel/standard_streams.h"
 #include "variants/pass_record.h"
 #include "variants/variant_list.h"
 
@@ -33,6 +36,7 @@ exist (active, second, third for [PathSwap3], holding) with size and time, and a
 what needs attention, and what to do.
 
 Exit status: 0 when nothing needs attention, 1 when something does, 2 when the check could not run.
+)" + std::string(kReportLostWords) + R"(
 
 With --json, one object on standard output (UTF-8; names as the module reads them):
   command: "check", folder, folder_source: {from: "given"|"current-folder"|"program-folder"|"registry",
@@ -45,7 +49,8 @@ With --json, one object on standard output (UTF-8; names as the module reads the
       names: [{role: "active"|"second"|"third"|"holding", name, exists,
                kind: "file"|"folder"|null, size (bytes)|null, modified (UTC, ISO 8601)|null}]}]}],
   findings: [{level: "warning"|"note", code, places: [{section, position}], line|null, message}],
-  warnings, notes, status (the exit status).)";
+  warnings, notes, status (the exit status).)" +
+         CouldNotRunJsonWords("\"check\"");
 }
 
 std::string PassHelp() {
@@ -58,8 +63,10 @@ cause is gone, and moves no other group again.
 runs the stop pass itself when it closes. `plan` works while it runs.
 
 Exit status: 0 when the pass was planned or run, 1 when the system refused a rename of a run (a file
-in use, access denied; each group that did not finish is named, with the command that finishes it)
-or the simulator is running, 2 when it could not run.
+in use, access denied, a folder on the way that this user may not enter; each group that did not
+finish is named, with the command that finishes it) or the simulator is running, 2 when it could
+not run.
+)" + std::string(kReportLostWords) + R"(
 
 With --json, one object on standard output (UTF-8; names as the module reads them):
   command: "plan"|"run", pass: "start"|"stop", section, folder, position (--position)|null,
@@ -73,7 +80,8 @@ With --json, one object on standard output (UTF-8; names as the module reads the
                 active name stands now)|null}],
   status (the exit status).
 A run refused while the simulator runs prints instead:
-  command: "run", pass, section, folder, refused: "simulator-running", message, status: 1.)";
+  command: "run", pass, section, folder, refused: "simulator-running", message, status: 1.)" +
+         CouldNotRunJsonWords("\"plan\"|\"run\"");
 }
 
 struct Options {
@@ -102,6 +110,48 @@ std::string QuotedFolderArgument(int argc, char** argv) {
     if (folder.find('"') != std::string::npos) return folder;
   }
   return "";
+}
+
+// Whether the command line asks for JSON, as the parse would take it, for a command line that the
+// parse refused: "--json" anywhere before a "--".
+bool JsonAsked(int argc, char** argv) {
+  for (int i = 1; i < argc && std::string(argv[i]) != "--"; ++i) {
+    if (std::string(argv[i]) == "--json") return true;
+  }
+  return false;
+}
+
+// A command that could not run (exit status 2) says why on standard error, or with --json in one
+// object on standard output like every other outcome: the command (null where the command line
+// names none), the code of the error (CouldNotRunJsonWords), the message and the status.
+int CouldNotRun(bool json, const std::string& command, const char* error, const std::string& message) {
+  if (json) {
+    PrintJson(Json{{"command", command.empty() ? Json() : Json(command)}, {"error", error},
+                   {"message", JsonNative(message)}, {"status", 2}},
+              std::cout);
+  } else {
+    std::cerr << "korvanel: " << PrintableNative(message) << "\n";
+  }
+  return 2;
+}
+
+// A report that could not be written in full (a full disk, a pipe that its reader closed, a closed
+// stream) is lost, though the command was done all the same (`done` says what it did): that is said
+// on standard error where it can be, and the exit status 3 says it too, over the command's own.
+int Reported(int status, const std::string& command, const std::string& done) {
+  std::cout.flush();
+  const bool outLost = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  const std::string why = outLost ? WriteFailure() : "";
+  std::cerr.flush();
+  const bool errLost = !std::cerr || std::ferror(stderr) != 0;
+  if (!outLost && !errLost) return status;
+  if (outLost) {
+    std::cerr << "korvanel" << (command.empty() ? "" : " " + command) << ": the report could not be written to "
+              << "standard output (" << why << "), so it is lost. " << done << " (Its exit status would have been "
+              << status << ".)\n"
+              << std::flush;
+  }
+  return 3;
 }
 
 // "  code   words" for each code, a line each, under `heading`.
@@ -166,24 +216,43 @@ int main(int argc, char** argv) {
   // add, set and remove: editing the configuration (edit_command.cpp).
   EditCommands edits(app);
   for (CLI::App* command : edits.commands()) AddCommonOptions(*command, options);
+  GuardStandardStreams();
   const std::string quoted = QuotedFolderArgument(argc, argv);
   if (!quoted.empty()) {
-    std::cerr << "korvanel: the simulator's folder was given as \"" << PrintableNative(quoted)
-              << "\", with a double quote inside. A backslash right before a closing quote keeps the quote and "
-                 "joins the arguments after it to the folder: write the folder without its last backslash "
-                 "(-C \"C:\\FS9\"), or double it (-C \"C:\\FS9\\\\\").\n";
-    return 2;
+    const int status = CouldNotRun(
+        JsonAsked(argc, argv), "", "usage",
+        "the simulator's folder was given as \"" + quoted +
+            "\", with a double quote inside. A backslash right before a closing quote keeps the quote and joins the "
+            "arguments after it to the folder: write the folder without its last backslash (-C \"C:\\FS9\"), or "
+            "double it (-C \"C:\\FS9\\\\\").");
+    return Reported(status, "", "Nothing was done.");
   }
   // Double-clicked in Explorer: no command, and a console of its own, which closes as soon as the
   // program ends. It then checks the simulator's folder and waits for Enter.
   const bool doubleClicked = argc == 1 && ConsoleIsOwn();
   char checkCommand[] = "check";
   char* checkArguments[] = {argv[0], checkCommand, nullptr};
+  std::vector<CLI::App*> commands{check, plan, run};
+  for (CLI::App* command : edits.commands()) commands.push_back(command);
   try {
     doubleClicked ? app.parse(2, checkArguments) : app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    // Help is a success; every mistake on the command line exits with 2.
-    return app.exit(error) == 0 ? 0 : 2;
+    // Help is a success; every mistake on the command line exits with 2, in JSON too where asked.
+    std::string name;
+    for (CLI::App* command : commands) {
+      if (command->parsed()) name = command->get_name();
+    }
+    const bool help = error.get_exit_code() == 0;
+    const int status = help || !JsonAsked(argc, argv)
+                           ? (app.exit(error) == 0 ? 0 : 2)
+                           : CouldNotRun(true, name, "usage",
+                                         std::string(error.what()) + ". Run korvanel --help, or korvanel " +
+                                             (name.empty() ? "COMMAND" : name) + " --help, for what it takes.");
+    return Reported(status, name, "Nothing was done.");
+  }
+  std::string name;
+  for (CLI::App* command : commands) {
+    if (*command) name = command->get_name();
   }
 
   // Double-clicked, the console closes as soon as the program ends: what it shows waits for Enter.
@@ -202,31 +271,37 @@ int main(int argc, char** argv) {
   const SimulatorFolder found = given ? SimulatorFolder{FolderOrigin::kGiven, options.folder, "", "", "", ""}
                                       : FindSimulatorFolder("korvanel", ProgramFolder());
   if (found.origin == FolderOrigin::kNone) {
-    std::cerr << "korvanel: found no simulator's folder: " << found.whyNone
-              << " Give the simulator's folder with --folder, or run korvanel from the simulator's folder.\n";
+    const int status = CouldNotRun(options.json, name, "no-simulator-folder",
+                                   "found no simulator's folder: " + found.whyNone +
+                                       " Give the simulator's folder with --folder, or run korvanel from the "
+                                       "simulator's folder.");
     waitForEnter(std::cerr);
-    return 2;
+    return Reported(status, name, "Nothing was done.");
   }
   std::string problem;
   if (!EnterFolder(found.folder, problem)) {
-    std::cerr << "korvanel: cannot use \"" << PrintableNative(found.folder)
-              << "\" as the simulator's folder: " << problem
-              << (given ? ". Check the folder's name: it is the one that holds the modules folder.\n"
-                        : ". Give the simulator's folder with --folder.\n");
+    const int status = CouldNotRun(options.json, name, "folder-not-usable",
+                                   "cannot use \"" + found.folder + "\" as the simulator's folder: " + problem +
+                                       (given ? ". Check the folder's name: it is the one that holds the modules folder."
+                                              : ". Give the simulator's folder with --folder."));
     waitForEnter(std::cerr);
-    return 2;
+    return Reported(status, name, "Nothing was done.");
   }
   const std::string folder = CurrentFolder();
   // Standard output is made ready for whatever is printed (a console takes large writes); colour is
   // for the tables alone.
   const bool colour = PrepareTerminal() && !options.json;
 
-  if (edits.chosen()) return edits.Run(options.json, std::cout, std::cerr, typedIn);
+  if (edits.chosen()) {
+    const int status = edits.Run(options.json, std::cout, std::cerr, typedIn);
+    return Reported(status, name, edits.WhatWasDone(status));
+  }
+  const std::string nothingChanged = "Nothing was changed on disk.";
   if (*check) {
     const CheckReport report = CheckConfiguration();
     options.json ? PrintCheckJson(report, found, std::cout) : PrintCheck(report, found, std::cout, colour);
     waitForEnter(std::cout);
-    return report.Count(Level::kWarning) == 0 ? 0 : 1;
+    return Reported(report.Count(Level::kWarning) == 0 ? 0 : 1, name, nothingChanged);
   }
   const Pass& pass = *PassNamed(options.pass);
   if (*run && SimulatorRunning()) {
@@ -239,7 +314,7 @@ int main(int argc, char** argv) {
     } else {
       std::cerr << "korvanel: " << message << "\n";
     }
-    return 1;
+    return Reported(1, name, nothingChanged);
   }
   const PathsRead paths;
   const PassReport report = *plan ? PlanPass(pass, paths, options.position) : RunPass(pass, paths, options.position);
@@ -250,5 +325,7 @@ int main(int argc, char** argv) {
     if (report.Status() != 0) std::cout << '\n';
     PrintUnfinished(report, std::cout, colour, FinishWith::kCommand);
   }
-  return report.Status();
+  return Reported(report.Status(), name,
+                  *plan ? nothingChanged
+                        : "The run was made all the same: korvanel check shows where the files stand now.");
 }

@@ -224,6 +224,14 @@ std::string RequestRefusal(const EditRequest& request) {
     return "The path holds a line end or a NUL, which no line of the configuration can hold. Give the path without "
            "it.";
   }
+  // No Windows file name holds a control character, so a path with one names no file at all. The
+  // character is named as itself, which the faces show as \xNN, as they show it in the path.
+  const auto control = std::find_if(path.begin(), path.end(), [](char c) { return c >= '\x01' && c <= '\x1F'; });
+  if (control != path.end()) {
+    return "The path " + Quoted(path) + " holds the control character " + std::string(1, *control) + " at byte " +
+           std::to_string(control - path.begin() + 1) + ", and no Windows file name holds a control character "
+           "(bytes 1 to 31), so the module could name no file with it. Give the path without it.";
+  }
   if (!ActedOn(path.size())) {
     return "The path " + Quoted(path) + " is " + std::to_string(path.size()) +
            " bytes long; the module passes over a path of " + std::to_string(kLongestPath + 1) + " bytes or more. " +

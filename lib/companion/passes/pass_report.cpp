@@ -11,10 +11,17 @@
 namespace {
 
 // Why a rename on disk failed, told from what stands under the two names now (a failed rename
-// changes nothing), in the words of the model where they fit.
-RenameOutcome WhyNotRenamed(const char* from, const char* to) {
+// changes nothing), in the words of the model where they fit; `refusal` is what the system said.
+// A name that could not be looked at (in a folder that this user may not enter) was not found
+// missing: the system refused it, and says why.
+RenameOutcome WhyNotRenamed(const char* from, const char* to, SystemRefusal& refusal) {
   if (*from == '\0' || *to == '\0') return RenameOutcome::kEmptyName;
-  if (!LookUpName(from).exists) return RenameOutcome::kSourceMissing;
+  if (!LookUpName(from).exists) {
+    SystemRefusal looked = LookUpRefusal(from);
+    if (looked.words.empty()) return RenameOutcome::kSourceMissing;
+    refusal = looked;
+    return RenameOutcome::kRefused;
+  }
   if (LookUpName(to).exists) return RenameOutcome::kTargetExists;
   if (IsInside(NameIdentity(to), NameIdentity(from))) return RenameOutcome::kIntoItself;
   return RenameOutcome::kRefused;
@@ -34,13 +41,21 @@ struct Recorder {
   }
 };
 
-// Renames in the model, as a plan.
+// Renames in the model, as a plan. A name that the model lacks because the system would not let it
+// be looked at is no missing name: the run's rename will be refused, for the same reason.
 struct ModelRenames : Recorder {
   void Rename(const RenameStep& step, const char* from, const char* to) {
     if (!covered) return;
-    const RenameOutcome outcome = report.after.Rename(from, to);
-    report.renames.push_back({position, step, from, to, outcome,
-                              outcome == RenameOutcome::kRefused ? "the simulator runs in that folder" : ""});
+    ModelledRename rename{position, step, from, to, report.after.Rename(from, to), "", RefusalCause::kOther};
+    if (rename.outcome == RenameOutcome::kRefused) {
+      rename.refusal = "the simulator runs in that folder";
+      rename.cause = RefusalCause::kInUse;
+    }
+    if (rename.outcome == RenameOutcome::kSourceMissing) {
+      const SystemRefusal looked = LookUpRefusal(from);
+      if (!looked.words.empty()) rename = {position, step, from, to, RenameOutcome::kRefused, looked.words, looked.cause};
+    }
+    report.renames.push_back(rename);
   }
 };
 
@@ -80,11 +95,14 @@ std::vector<std::string> ReadElsewhere(const PassReport& report, const PathsRead
 struct DiskRenames : Recorder {
   void Rename(const RenameStep& step, const char* from, const char* to) {
     if (!covered) return;
-    ModelledRename rename{position, step, from, to, RenameOutcome::kRenamed, ""};
+    ModelledRename rename{position, step, from, to, RenameOutcome::kRenamed, "", RefusalCause::kOther};
     if (!MoveFileA(from, to)) {
-      const std::string refusal = LastSystemError();
-      rename.outcome = WhyNotRenamed(from, to);
-      if (rename.outcome == RenameOutcome::kRefused) rename.refusal = refusal;
+      SystemRefusal refusal = LastSystemRefusal();
+      rename.outcome = WhyNotRenamed(from, to, refusal);
+      if (rename.outcome == RenameOutcome::kRefused) {
+        rename.refusal = refusal.words;
+        rename.cause = refusal.cause;
+      }
     }
     report.renames.push_back(rename);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/companion/passes/groups.h"
+#include "lib/companion/system/system.h"
 #include "lib/model/name_model.h"
 #include "variants/pass_record.h"
 
@@ -15,12 +16,13 @@ struct ModelledRename {
   std::string from;
   std::string to;
   RenameOutcome outcome;
-  std::string refusal;  // the system's words, for a rename on disk that it refused
+  std::string refusal;  // the system's words, for a rename that it refused
+  RefusalCause cause;   // what made it refuse
 };
 
 // A position of a run whose group did not finish: the system refused one of its renames for a
-// cause other than names (a file in use, access denied), and the renames after it went on without
-// it, as the module's do.
+// cause other than names (a file in use, access denied, a read-only or full disk), and the renames
+// after it went on without it, as the module's do.
 struct UnfinishedGroup {
   unsigned position;
   std::string path;
@@ -40,7 +42,8 @@ struct PassReport {
   std::vector<ModelledRename> renames;
   NameModel after;  // what stands under each name after the pass, labelled with its name before
 
-  // 1 when the system refused a rename of a run (a file in use, access denied), else 0.
+  // 1 when the system refused a rename of a run (a file in use, access denied, a folder on the way
+  // that this user may not enter), else 0.
   int Status() const;
   // The groups of a run that did not finish, in the order of their positions.
   std::vector<UnfinishedGroup> Unfinished() const;

@@ -1,5 +1,6 @@
 #include "lib/companion/passes/pass_text.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,13 +38,23 @@ bool NothingToMove(const PassReport& report, const ModelledPosition& position) {
   return any;
 }
 
+// For a group at `positions` none of whose names was seen: whether the system refused a rename of
+// it, which then means that it would not let them be looked at (a folder on their way that this user
+// may not enter).
+bool LookRefused(const PassReport& report, const std::vector<unsigned>& positions) {
+  return std::any_of(report.renames.begin(), report.renames.end(), [&](const ModelledRename& rename) {
+    return rename.outcome == RenameOutcome::kRefused &&
+           std::find(positions.begin(), positions.end(), rename.position) != positions.end();
+  });
+}
+
 // What became of a rename, or will become of it, in a table cell. A name with nothing under it is
 // no failure: the module passes over it by design.
 std::string Result(const ModelledRename& rename, bool ran) {
   switch (rename.outcome) {
     case RenameOutcome::kRenamed: return ran ? "renamed" : "will succeed";
     case RenameOutcome::kSourceMissing: return "nothing under the name";
-    case RenameOutcome::kRefused: return "refused: " + rename.refusal;
+    case RenameOutcome::kRefused: return (ran ? "refused: " : "will be refused: ") + rename.refusal;
     case RenameOutcome::kEmptyName:
     case RenameOutcome::kTargetExists:
     case RenameOutcome::kIntoItself: break;
@@ -62,6 +73,38 @@ std::string NotMade(RenameOutcome outcome, unsigned count, bool ran) {
     case RenameOutcome::kRenamed: break;
   }
   return "";
+}
+
+// The refused renames of `group`, each reason once: "The system refused to rename a to ax and a2 to
+// a: Permission denied. "
+std::string RefusedRenames(const UnfinishedGroup& group) {
+  std::string text;
+  for (size_t i = 0; i < group.refused.size(); ++i) {
+    const ModelledRename& rename = group.refused[i];
+    const bool first = i == 0 || group.refused[i - 1].refusal != rename.refusal;
+    const bool last = i + 1 == group.refused.size() || group.refused[i + 1].refusal != rename.refusal;
+    text += first ? "The system refused to rename " : last ? " and " : ", ";
+    text += ShortName(rename.from, group.path) + " to " + ShortName(rename.to, group.path);
+    if (last) text += ": " + rename.refusal + ". ";
+  }
+  return text;
+}
+
+// What must change before the group can be finished, by what made the system refuse its first
+// rename: "Once nothing holds the file any more (...), ".
+std::string OnceTheCauseIsGone(const UnfinishedGroup& group) {
+  switch (group.refused.front().cause) {
+    case RefusalCause::kInUse:
+      return "Once nothing holds the file any more (close the program that has it open: an editor, a scenery tool), ";
+    case RefusalCause::kAccessDenied:
+      return "The system lets this user make no rename there: once this user may change that folder (and no program "
+             "holds a file in it open), ";
+    case RefusalCause::kReadOnly:
+      return "The disk is read-only: once it can be written again (mounted for writing, its write protection off), ";
+    case RefusalCause::kNoSpace: return "The disk is full: once there is room on it again, ";
+    case RefusalCause::kOther: break;
+  }
+  return "Once the cause is gone, ";
 }
 
 }  // namespace
@@ -140,7 +183,11 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
     bool anyExists = false;
     for (const auto& [role, name] : group.names) anyExists = anyExists || report.after.Exists(name);
     if (!anyExists) {
-      layout.Add({{GroupKeys(group.positions)}, Table::Name(ShownName(group.path) + ": nothing under any of its names", Colour::kFaint)});
+      // Names that the system would not let be looked at (why stands with their renames) may hold files.
+      layout.Add({{GroupKeys(group.positions)},
+                  LookRefused(report, group.positions)
+                      ? Table::Name(ShownName(group.path) + ": its names could not be looked at", Colour::kBad)
+                      : Table::Name(ShownName(group.path) + ": nothing under any of its names", Colour::kFaint)});
       continue;
     }
     layout.Add({{GroupKeys(group.positions)}, Table::Name(ShownName(group.path))});
@@ -180,11 +227,7 @@ void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, F
   for (const UnfinishedGroup& group : groups) {
     out << "  " << Paint("!", Colour::kBad, colour) << ' '
         << Wrapped(Printable(std::string(PositionKey(group.position)) + "  " + ShownName(group.path)), "    ") << '\n';
-    std::string text;
-    for (const ModelledRename& rename : group.refused) {
-      text += "The system refused to rename " + ShortName(rename.from, group.path) + " to " +
-              ShortName(rename.to, group.path) + ": " + rename.refusal + ". ";
-    }
+    std::string text = RefusedRenames(group);
     const std::string active = ShortName(group.path, group.path);
     if (!group.activeFileUnder.empty()) {
       text += SameName(group.activeFileUnder, group.path)
@@ -195,8 +238,7 @@ void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, F
       text += "These names are the simulator's own files, which must stay where they are, so no run finishes "
               "this group. " + Face().removeEntry(*report.pass, group.position);
     } else {
-      text += "Once nothing holds the file any more (close the program that has it open: an editor, a scenery "
-              "tool), ";
+      text += OnceTheCauseIsGone(group);
       text += finish == FinishWith::kButton ? "press Finish this group: it makes this group's renames alone, as the " +
                                                   word + " makes them."
                                             : "finish this group alone with:";

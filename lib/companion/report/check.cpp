@@ -24,10 +24,11 @@ struct Search {
 };
 
 // What the reading of the whole file told of its text: its encoding, and whether 8-bit text looks
-// like UTF-8.
+// like UTF-8 or UTF-16.
 struct FileText {
   ProfileEncoding encoding = ProfileEncoding::kBytes;
   Utf8Look look;
+  Utf16Look utf16;
 };
 
 // Reads the configuration file once, line by line as the reader takes its lines: the line the
@@ -48,6 +49,7 @@ std::vector<Search> ScanConfiguration(CheckReport& report, LineFindings& lines, 
     }
     lines.Judge(line);
     text.look.Weigh(line);
+    text.utf16.Weigh(line);
     return true;
   });
   report.configState = ReadFileInChunks(
@@ -109,6 +111,7 @@ void ReadingFindings(CheckReport& report, const std::vector<Search>& searches, c
     LinuxPath(report, value);
   }
   Utf8WithoutMark(report, text.look, text.encoding, values);
+  Utf16WithoutMark(report, text.utf16, text.encoding);
 }
 
 const PassReport* PlanOf(const CheckReport& report, const Pass& pass) {

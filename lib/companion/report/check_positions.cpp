@@ -61,6 +61,16 @@ void NotWritable(CheckReport& report, const Place& place, const PositionReport& 
            "folder, or give the simulator's user that right.");
 }
 
+// The first name of `position` that the system would not let be looked at (in a folder on its way
+// that this user may not enter), and why; null where it let every one be.
+const NameReport* LookRefused(const PositionReport& position, SystemRefusal& refusal) {
+  for (const NameReport& name : position.names) {
+    refusal = LookUpRefusal(name.name);
+    if (!refusal.words.empty()) return &name;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void ReadOtherwise(CheckReport& report, const Pass& pass, const ProfileLine& line, const PositionReport& position) {
@@ -148,6 +158,8 @@ void JudgePosition(CheckReport& report, const SectionReport& section, PositionRe
   const size_t variants = position.names.size() - 1;
   const size_t present = Existing(position, false).size();
   const std::string word = WordsOf(pass).word;
+  SystemRefusal refusal;
+  const NameReport* unseen = present == 0 && !holding.facts.exists ? LookRefused(position, refusal) : nullptr;
   if (holding.facts.exists && MovesNothing(section.plan, position.position)) {
     position.verdict = Verdict::kStuck;
     const std::string listed = ListedElsewhere(report, place, holding.name);
@@ -164,6 +176,18 @@ void JudgePosition(CheckReport& report, const SectionReport& section, PositionRe
              "one, or a file of the group was in use (held open by the simulator or another program), so that the "
              "system refused a rename. Nothing is lost: the next " + word + " " + WhatPlanMoves(section.plan, position) +
              ". If a file was in use, close what holds it first.");
+  } else if (unseen != nullptr) {
+    // A name that could not be looked at is not known to be missing: what the system said is the
+    // finding, and spelling has nothing to do with it.
+    position.verdict = Verdict::kNoAccess;
+    const bool denied = refusal.cause == RefusalCause::kAccessDenied;
+    Warn(report, FindingCode::kNoAccess, place,
+         "None of " + ListInWords(Variants(position)) + " could be looked at: the system refused to look at " +
+             Quoted(unseen->name) + " (" + refusal.words + ")" +
+             (denied ? ", as a folder on its way may not be entered by this user" : "") +
+             ". A module run by such a user renames none of them. " +
+             (denied ? "Let the user who runs the simulator enter that folder, then check again as that user."
+                     : "Mend what the system names, then check again."));
   } else if (present == 0) {
     position.verdict = Verdict::kNoFiles;
     // Where the system itself cannot reach the name (under Wine: a drive that leads nowhere, a

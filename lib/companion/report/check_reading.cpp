@@ -74,6 +74,23 @@ void Utf8Look::Weigh(const ProfileLine& line) {
   }
 }
 
+void Utf16Look::Weigh(const ProfileLine& line) {
+  for (std::size_t at = 0; at < line.text.size(); ++at) {
+    const std::size_t place = (line.begin + at) % 2;
+    ++bytes_[place];
+    nuls_[place] += line.text[at] == '\0';
+  }
+}
+
+ProfileEncoding Utf16Look::Looks() const {
+  for (const std::size_t place : {std::size_t{1}, std::size_t{0}}) {
+    if (nuls_[place] * 2 > bytes_[place] && nuls_[place] > nuls_[1 - place]) {
+      return place == 1 ? ProfileEncoding::kUtf16Little : ProfileEncoding::kUtf16Big;
+    }
+  }
+  return ProfileEncoding::kBytes;
+}
+
 void LettersReadOtherwise(CheckReport& report, const ValueRead& value) {
   const ProfileLine& line = *value.line;
   const std::string& path = value.position->path;
@@ -163,4 +180,17 @@ void Utf8WithoutMark(CheckReport& report, const Utf8Look& look, ProfileEncoding 
           "but the reader takes a file without the mark for ANSI text, a letter for each byte, so the module reads " +
           ListedFew(items) + ". Save the file as \"ANSI\", or as \"UTF-8 with BOM\", so that the module reads the "
           "names as written; then check again.");
+}
+
+void Utf16WithoutMark(CheckReport& report, const Utf16Look& look, ProfileEncoding encoding) {
+  const ProfileEncoding looks = look.Looks();
+  if (encoding != ProfileEncoding::kBytes || looks == ProfileEncoding::kBytes) return;
+  const bool little = looks == ProfileEncoding::kUtf16Little;
+  Add(report, Level::kWarning, FindingCode::kUtf16WithoutBom, {},
+      std::string(kConfigFileName) + " looks like UTF-16 (" + (little ? "little" : "big") + "-endian) saved without " +
+          "its byte-order mark: a NUL byte stands beside each Latin letter, as UTF-16 writes them. The reader takes "
+          "a file without the mark for ANSI text, a letter for each byte, and a NUL ends a name or a value, so the "
+          "module reads none of its sections and keys as written. Save the file with its mark (in Notepad: Save As, with the encoding " +
+          (little ? "\"Unicode\", or \"UTF-16 LE\" in newer versions" : "\"Unicode big endian\", or \"UTF-16 BE\" in newer versions") +
+          "), or as \"ANSI\"; then check again.");
 }

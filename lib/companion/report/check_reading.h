@@ -1,6 +1,6 @@
 // What `check` finds where the module reads a value otherwise than the user wrote it: letters that
-// the code page lacks, a UTF-8 file without its byte-order mark, a comment after a value, and a
-// path that begins with "/". What the reader makes of the bytes is the reader's rule
+// the code page lacks, a UTF-8 or UTF-16 file without its byte-order mark, a comment after a value,
+// and a path that begins with "/". What the reader makes of the bytes is the reader's rule
 // (profile_lines.h); these only tell the user what it made of them.
 #pragma once
 
@@ -32,6 +32,22 @@ class Utf8Look {
   bool otherwise_ = false;
 };
 
+// Whether the bytes of a file look like UTF-16, as Notepad's "Unicode" is, saved without its
+// byte-order mark: more than half of the bytes at odd places in the file (little-endian) or at even
+// ones (big-endian) are NUL, as the high bytes of Latin letters are. Text in a code page holds none.
+class Utf16Look {
+ public:
+  // Weighs the bytes of the file's next line, as the reader takes a file without a mark: byte for
+  // byte, from where the line begins in the file.
+  void Weigh(const ProfileLine& line);
+  // kUtf16Little or kUtf16Big where the bytes look so, else kBytes.
+  ProfileEncoding Looks() const;
+
+ private:
+  std::size_t bytes_[2] = {0, 0};  // at even and at odd places
+  std::size_t nuls_[2] = {0, 0};
+};
+
 // Letters of the value that the code page lacks, which the reader hands over as their best fit
 // ("A" for "Ā") or as "?": the module renames another name than the line shows, or none.
 void LettersReadOtherwise(CheckReport& report, const ValueRead& value);
@@ -50,3 +66,7 @@ void LinuxPath(CheckReport& report, const ValueRead& value);
 // read stand on disk while none as meant does: those files were named so on purpose.
 void Utf8WithoutMark(CheckReport& report, const Utf8Look& look, ProfileEncoding encoding,
                      const std::vector<ValueRead>& values);
+
+// A file without a byte-order mark that looks like UTF-16 (`look`): the reader takes it for ANSI
+// text, where each NUL ends a name or value, so the module reads none of its lines as written.
+void Utf16WithoutMark(CheckReport& report, const Utf16Look& look, ProfileEncoding encoding);

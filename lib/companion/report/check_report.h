@@ -15,15 +15,16 @@ enum class KeyState { kSet, kEmpty, kMissing };
 
 // What `check` says of one position. kCount is no verdict: it counts them.
 enum class Verdict {
-  kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete, kUnsafe, kNotRead, kCount,
+  kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kNoAccess, kOneFile, kIncomplete, kUnsafe, kNotRead,
+  kCount,
 };
 
 // What a finding is about. kCount is no code: it counts them.
 enum class FindingCode {
-  kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kOneFile, kIncomplete,
+  kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kNoAccess, kOneFile, kIncomplete,
   kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
-  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kLetterChanged, kUtf8WithoutBom, kCommentInValue,
-  kLinuxPath, kUnsafePath, kCount,
+  kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kLetterChanged, kUtf8WithoutBom, kUtf16WithoutBom,
+  kCommentInValue, kLinuxPath, kUnsafePath, kCount,
 };
 
 // A warning needs attention (and makes `check` exit with 1); a note only tells.

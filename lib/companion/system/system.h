@@ -65,6 +65,25 @@ bool MayRenameIn(const std::string& name, std::string& problem);
 // The system's words for why the last call failed; call it right after the failed call.
 std::string LastSystemError();
 
+// What made the system refuse a call, as far as what a user can do about it goes: a file in use
+// (another program holds it open), this user's rights, a disk that is read-only, a full disk, or
+// another cause.
+enum class RefusalCause { kInUse, kAccessDenied, kReadOnly, kNoSpace, kOther };
+
+// The system's words for why a call failed, and its cause.
+struct SystemRefusal {
+  std::string words;
+  RefusalCause cause = RefusalCause::kOther;
+};
+
+// LastSystemError with its cause; call it right after the failed call.
+SystemRefusal LastSystemRefusal();
+
+// Why LookUpName could not look at `name` where something other than its absence stopped it (a
+// folder on its way that this user may not enter): the system's words and its cause. Empty words
+// where the name stands there, or simply does not.
+SystemRefusal LookUpRefusal(const std::string& name);
+
 // Whether to colour standard output: it is a terminal (a console) and NO_COLOR is unset. On a POSIX
 // terminal the colour codes go out as they are. On Windows this sets the console to show the
 // system's code page, the one names are in, and has std::cout write to it in large writes, with

@@ -131,6 +131,28 @@ bool MayRenameIn(const std::string& name, std::string& problem) {
 
 std::string LastSystemError() { return std::strerror(errno); }
 
+SystemRefusal LastSystemRefusal() {
+  const int error = errno;
+  RefusalCause cause = RefusalCause::kOther;
+  if (error == EBUSY || error == ETXTBSY) cause = RefusalCause::kInUse;
+  if (error == EACCES || error == EPERM) cause = RefusalCause::kAccessDenied;
+  if (error == EROFS) cause = RefusalCause::kReadOnly;
+  if (error == ENOSPC || error == EDQUOT) cause = RefusalCause::kNoSpace;
+  return {std::strerror(error), cause};
+}
+
+SystemRefusal LookUpRefusal(const std::string& name) {
+  char path[kUnixPathSize];
+  struct stat info;
+  // Only the look at the name itself can be refused: a name that names nothing, or whose folder is
+  // missing, simply is not there.
+  if (name.empty() || ResolveWindowsName(name.c_str(), path) != WindowsName::kPath || lstat(path, &info) == 0 ||
+      errno == ENOENT || errno == ENOTDIR) {
+    return {};
+  }
+  return LastSystemRefusal();
+}
+
 bool PrepareTerminal() { return isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr; }
 
 // The module's text is Windows-1252 here too, the code page Wine gives it.

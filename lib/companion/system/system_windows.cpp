@@ -125,6 +125,32 @@ bool MayRenameIn(const std::string&, std::string&) { return true; }
 
 std::string LastSystemError() { return SystemMessage(GetLastError()); }
 
+SystemRefusal LastSystemRefusal() {
+  const DWORD error = GetLastError();
+  RefusalCause cause = RefusalCause::kOther;
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) cause = RefusalCause::kInUse;
+  if (error == ERROR_ACCESS_DENIED) cause = RefusalCause::kAccessDenied;
+  if (error == ERROR_WRITE_PROTECT) cause = RefusalCause::kReadOnly;
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) cause = RefusalCause::kNoSpace;
+  return {SystemMessage(error), cause};
+}
+
+SystemRefusal LookUpRefusal(const std::string& name) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (name.empty() || GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return {};
+  // These stand between the look and a name that may be there: this user's rights, a file held
+  // without sharing, a drive without its disk, links that lead round in a circle. Every other
+  // error says that the name is not there, or names nothing (a device, a forbidden character).
+  switch (GetLastError()) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_NOT_READY:
+    case ERROR_CANT_ACCESS_FILE:
+    case ERROR_CANT_RESOLVE_FILENAME: return LastSystemRefusal();
+    default: return {};
+  }
+}
+
 namespace {
 
 // Standard output on a console. The text goes out in a few large writes, where the C runtime would
