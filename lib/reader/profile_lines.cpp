@@ -5,6 +5,9 @@
 
 namespace {
 
+// The room a line's text keeps for the next line, which most lines fit in.
+constexpr std::size_t kRoomKept = 65536;
+
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1a; }
 
 // The text of a line with its stand-in marks: `Is(i, c)` holds where byte i is the character c
@@ -247,8 +250,15 @@ bool ProfileLineReader::EndLine() {
   line_.number = ++number_;
   Parse(line_);
   if (!onLine_(line_)) stopped_ = true;
-  line_.text.clear();
-  line_.standIns.clear();
+  // The next line starts afresh: the room of a long line is let go, not held for the lines after it
+  // (nor handed on with a short one that a handler takes).
+  for (std::string* text : {&line_.text, &line_.standIns, &line_.name, &line_.value}) {
+    if (text->capacity() > kRoomKept) {
+      std::string().swap(*text);
+    } else {
+      text->clear();
+    }
+  }
   line_.stoodFor.clear();
   afterEquals_ = false;
   standInsCounted_ = 0;
@@ -299,8 +309,8 @@ bool ProfileSearch::Look(const ProfileLine& line) {
 
 std::vector<ProfileLine> ReadProfileLines(const std::string& bytes, ProfileEncoding* encoding) {
   std::vector<ProfileLine> lines;
-  ProfileLineReader reader([&](const ProfileLine& line) {
-    lines.push_back(line);
+  ProfileLineReader reader([&](ProfileLine& line) {
+    lines.push_back(std::move(line));
     return true;
   });
   reader.Feed(bytes.data(), bytes.size());

@@ -82,8 +82,9 @@ struct ProfileLine {
 // reader can stop early and a line of any length costs only its own length.
 class ProfileLineReader {
  public:
-  // Called for each line; returning false stops the reading.
-  using OnLine = std::function<bool(const ProfileLine&)>;
+  // Called for each line; returning false stops the reading. A handler may take what it keeps of
+  // the line (std::move) rather than copy a long one: the reader starts the next line afresh.
+  using OnLine = std::function<bool(ProfileLine&)>;
 
   explicit ProfileLineReader(OnLine onLine) : onLine_(std::move(onLine)) {}
 
