@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "tests/run_program.h"
 #include "variants/variant_list.h"
 
 #ifdef _WIN32
@@ -46,6 +48,18 @@ Sandbox::~Sandbox() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);
   fs::remove_all(root_, ignored);
+}
+
+void Sandbox::InLinuxShell(const std::string& script) const {
+  // Wine starts a Linux program without a process to wait on: the script leaves a mark once it has
+  // run, and the mark is waited for.
+  const std::string mark = ".linux-shell-done";
+  RunProgram("/bin/sh", {"-c", "cd \"$0\"; " + script + "; touch " + mark, LinuxPath()});
+  for (unsigned waited = 0; !fs::exists(root_ / mark) && waited < 3000; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::error_code ignored;
+  fs::remove(root_ / mark, ignored);
 }
 
 std::string Sandbox::LinuxPath() const {

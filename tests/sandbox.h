@@ -27,9 +27,33 @@ class Sandbox {
   // between folders), with its contents.
   std::map<std::string, std::string> Files() const;
 
+  // Runs the shell command `script` (/bin/sh) in the folder, for what a Windows program cannot make
+  // on the Linux disk (a FIFO, a symbolic link): natively, and under Wine, which runs Linux programs
+  // too, and waits until it has run. Its exit status does not reach a Windows program under Wine:
+  // look at what it made.
+  void InLinuxShell(const std::string& script) const;
+
  private:
   std::filesystem::path previous_;
   std::filesystem::path root_;
+};
+
+// What a shell script (Sandbox::InLinuxShell) lays out in a sandbox, for as long as this lives, and
+// another one takes away again: under Wine, std::filesystem cannot remove a pipe, a link to a
+// device or a link to a folder (the sandbox would try for ever).
+class LaidByShell {
+ public:
+  LaidByShell(const Sandbox& sandbox, const std::string& lay, const std::string& undo)
+      : sandbox_(sandbox), undo_(undo) {
+    sandbox_.InLinuxShell(lay);
+  }
+  ~LaidByShell() { sandbox_.InLinuxShell(undo_); }
+  LaidByShell(const LaidByShell&) = delete;
+  LaidByShell& operator=(const LaidByShell&) = delete;
+
+ private:
+  const Sandbox& sandbox_;
+  std::string undo_;
 };
 
 #ifndef _WIN32

@@ -7,6 +7,7 @@
 // What it copies is what Wine's reader copies, which it stands in for (platform_api.h).
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -45,8 +46,17 @@ extern "C" DWORD GetPrivateProfileStringA(const char* section, const char* key, 
   if (fileName == nullptr || ResolveWindowsName(fileName, path) != WindowsName::kPath) {
     return CopyDefault(defaultValue, buffer, size);
   }
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Wine's reader reads nothing from a device or a pipe (/dev/zero, a FIFO): the default comes back,
+  // as for a missing file. Such a file is not even opened here, so that nothing waits on it or reads
+  // it without end; and what was opened, without waiting, is looked at again, in case it changed.
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return CopyDefault(defaultValue, buffer, size);
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return CopyDefault(defaultValue, buffer, size);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return CopyDefault(defaultValue, buffer, size);
+  }
 
   ProfileSearch search(section, key);
   ProfileLineReader reader([&](const ProfileLine& line) { return search.Look(line); });

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "lib/companion/edit/configuration_files.h"
+#include "lib/companion/edit/replace_calls.h"
 #include "lib/companion/edit/safe_replace.h"
 #include "lib/companion/system/system.h"
+#include "lib/companion/words/companion_words.h"
 #include "lib/reader/profile_lines.h"
 #include "lib/text/windows_1252.h"
 #include "tests/interrupted/cut.h"
@@ -27,6 +32,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -36,10 +42,11 @@ using nlohmann::json;
 
 const char kConfig[] = "modules/Korvanel.ini";
 
-// The files in the modules folder that an edit writes before it replaces the configuration.
-std::vector<std::string> EditFiles(const fs::path& root) {
+// The files in the modules folder (or `folder` of the sandbox) that an edit writes before it
+// replaces the configuration.
+std::vector<std::string> EditFiles(const fs::path& root, const std::string& folder = "modules") {
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(root / "modules")) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(root / folder)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("Korvanel.ini.korvanel-edit-", 0) == 0) names.push_back(name);
   }
@@ -47,6 +54,16 @@ std::vector<std::string> EditFiles(const fs::path& root) {
 }
 
 ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(ProgramBeside("korvanel"), arguments); }
+
+// Sets CUT_EDIT_AFTER, which tells cut_edit after which of its edit's system calls to die (how many,
+// or the name of one); an empty `calls` takes it away.
+void SetCut(const std::string& calls) {
+#ifdef _WIN32
+  _putenv_s("CUT_EDIT_AFTER", calls.c_str());
+#else
+  calls.empty() ? unsetenv("CUT_EDIT_AFTER") : setenv("CUT_EDIT_AFTER", calls.c_str(), 1);
+#endif
+}
 
 // The ten paths, as a pass reads them: [PathSwap2] 1 to 5, then [PathSwap3] 1 to 5.
 std::vector<std::string> AllTen() {
@@ -218,7 +235,181 @@ TEST(Edit, KeepsThePermissions) {
   EXPECT_EQ(ReadFile(config), "[PathSwap2]\nDynamicScenery1=a.bgl\n");
   EXPECT_EQ(fs::status(config).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+
+// The new file has the old one's owner and group, where the user who edits may give it them (root
+// may): an edit takes the file from no one.
+TEST(Edit, KeepsTheOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\n");
+  const fs::path config = sandbox.root() / kConfig;
+  ASSERT_EQ(chown(config.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(RunTool({"add", "start", "a.bgl"}).status, 0);
+  EXPECT_EQ(ReadFile(config), "[PathSwap2]\nDynamicScenery1=a.bgl\n");
+  struct stat info;
+  ASSERT_EQ(stat(config.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 4322u);
+}
+// Where the disk refuses the write, the edit says what the system said and what to do about it, and
+// changes nothing: on a read-only file system and on a full one, each mounted for the test in a
+// namespace of its own (where the system lets this user make one).
+TEST(Edit, SaysWhatTheDiskSaid) {
+  const struct {
+    const char* name;
+    const char* lay;  // after the configuration is written to the disk at $0
+    const char* said;
+    const char* advice;
+  } cases[] = {
+      {"read-only", "mount -o remount,ro \"$0\"", "Read-only file system", "The disk that holds it is read-only"},
+      {"full", "dd if=/dev/zero of=\"$0/fill\" bs=1k 2>/dev/null; true", "No space left on device",
+       "The disk that holds it is full: make room on it"},
+  };
+  Sandbox sandbox;
+  fs::create_directories(sandbox.root() / "disk");
+  if (RunProgram("/usr/bin/unshare", {"-rm", "true"}).status != 0) GTEST_SKIP() << "no mount namespace for this user";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script =
+        "mount -t tmpfs -o size=16k tmpfs \"$0\" && mkdir \"$0/modules\" && printf '[PathSwap2]\\r\\n' > "
+        "\"$0/modules/Korvanel.ini\" && " + std::string(c.lay) +
+        " && \"$1\" -C \"$0\" set start 1 b.bgl; echo \"status $?\"; cat \"$0/modules/Korvanel.ini\"";
+    const ProgramResult result = RunProgram(
+        "/usr/bin/unshare", {"-rm", "sh", "-c", script, (sandbox.root() / "disk").string(), ProgramBeside("korvanel")});
+    EXPECT_NE(result.out.find("status 1\n[PathSwap2]\n"), std::string::npos) << result.out << result.err;
+    EXPECT_NE(result.err.find(std::string("modules\\Korvanel.ini was not changed: ")), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.advice), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("close the program"), std::string::npos) << result.err;
+  }
+}
 #endif
+
+// The words and the advice of each refusal by the system, on every system: the call is made to fail
+// with the system's own error (cut_edit), as a disk that refuses it would.
+TEST(Edit, SaysWhatTheSystemSaid) {
+  const struct {
+    const char* call;
+    unsigned long posix;    // errno
+    unsigned long windows;  // GetLastError
+    const char* advice;
+  } cases[] = {
+      // EROFS, ERROR_WRITE_PROTECT
+      {"CreateTemporaryFile", 30, 19, "The disk that holds it is read-only: make it writable"},
+      // ENOSPC, ERROR_DISK_FULL
+      {"WriteToTemporary", 28, 112, "The disk that holds it is full: make room on it"},
+      // EACCES, ERROR_ACCESS_DENIED
+      {"OpenEditLock", 13, 5, "Let this user write the file and its folder"},
+      // EBUSY, ERROR_SHARING_VIOLATION: the replace is tried again for a moment first
+      {"PutTemporaryInPlace", 16, 32, "close that program"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    Sandbox sandbox;
+    const std::string before = "[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n";
+    sandbox.WriteConfig(before);
+    // The system's words for the error, as the companion takes them.
+#ifdef _WIN32
+    const unsigned long code = c.windows;
+    _putenv_s("CUT_EDIT_FAIL", (std::string(c.call) + ":" + std::to_string(code)).c_str());
+    SetLastError(static_cast<DWORD>(code));
+#else
+    const unsigned long code = c.posix;
+    setenv("CUT_EDIT_FAIL", (std::string(c.call) + ":" + std::to_string(code)).c_str(), 1);
+    errno = static_cast<int>(code);
+#endif
+    const std::string said = LastSystemRefusal().words;
+    const ProgramResult result = RunProgram(ProgramBeside("cut_edit"), {"set", "start", "1", "b.bgl"});
+#ifdef _WIN32
+    _putenv_s("CUT_EDIT_FAIL", "");
+#else
+    unsetenv("CUT_EDIT_FAIL");
+#endif
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("modules\\Korvanel.ini was not changed: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.advice), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(sandbox.root() / kConfig), before);
+    EXPECT_TRUE(EditFiles(sandbox.root()).empty());
+  }
+}
+
+// A configuration that is a symbolic link is written through: the file that it leads to is
+// replaced, from beside that file, and the link stays, so that every name of the file reads the new
+// text.
+TEST(Edit, WritesThroughALink) {
+  const std::string before = "; shared\r\n[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n";
+  Sandbox sandbox;
+  sandbox.Write("shared/Korvanel.ini", before);
+  const LaidByShell link(sandbox, "ln -s ../shared/Korvanel.ini modules/Korvanel.ini", "rm -f modules/Korvanel.ini");
+  const ProgramResult result = RunTool({"set", "start", "2", "b.bgl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(sandbox.root() / "shared" / "Korvanel.ini"), before + "DynamicScenery2=b.bgl\r\n");
+  sandbox.InLinuxShell("test -L modules/Korvanel.ini && touch still-a-link");
+  EXPECT_TRUE(fs::exists(sandbox.root() / "still-a-link"));
+  EXPECT_EQ(ReadSection(kStartPass.section)[1], "b.bgl");
+  EXPECT_TRUE(EditFiles(sandbox.root(), "shared").empty());
+  EXPECT_TRUE(EditFiles(sandbox.root()).empty());
+}
+
+// One file under two names (a hard link) is refused, and so is a link that leads to no file
+// (natively: under Wine such a link is not there at all, and an edit makes a configuration in its
+// place); each stays as it was.
+TEST(Edit, RefusesAHardLinkAndALinkThatLeadsNowhere) {
+  const std::string before = "[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n";
+  const struct {
+    const char* name;
+    const char* lay;
+    const char* undo;
+    const char* words;
+    std::string left;  // what reads under the configuration's name before and after
+    bool underWine;
+  } cases[] = {
+      {"a hard link", "ln modules/Korvanel.ini twin.ini", "rm -f twin.ini",
+       "modules\\Korvanel.ini is one file under 2 names (hard links), which an edit would part", before, true},
+      {"a link that leads nowhere", "rm modules/Korvanel.ini && ln -s ../gone.ini modules/Korvanel.ini",
+       "rm -f modules/Korvanel.ini", "modules\\Korvanel.ini is a link that leads to no file, so it is left as it is.",
+       "(missing)", false},
+  };
+  for (const auto& c : cases) {
+    if (IsWine() && !c.underWine) continue;
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    sandbox.WriteConfig(before);
+    const LaidByShell laid(sandbox, c.lay, c.undo);
+    ASSERT_EQ(ReadFile(sandbox.root() / kConfig), c.left);
+    const ProgramResult result = RunTool({"set", "start", "2", "b.bgl"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(c.words), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(sandbox.root() / kConfig), c.left);
+    EXPECT_EQ(ReadFile(sandbox.root() / "twin.ini"), c.left == before ? before : "(missing)");
+    EXPECT_FALSE(fs::exists(sandbox.root() / "gone.ini"));
+    EXPECT_TRUE(EditFiles(sandbox.root()).empty());
+  }
+}
+
+// An edit through a link cut off after it made its file leaves that file beside the file the link
+// leads to, and `check` names it there.
+TEST(Edit, ACutWriteThroughALinkLeavesItsFileWhereCheckFindsIt) {
+  Sandbox sandbox;
+  sandbox.Write("shared/Korvanel.ini", "[PathSwap2]\r\n");
+  const LaidByShell link(sandbox, "ln -s ../shared/Korvanel.ini modules/Korvanel.ini", "rm -f modules/Korvanel.ini");
+  SetCut("CreateTemporaryFile");
+  const ProgramResult killed = RunProgram(ProgramBeside("cut_edit"), {"set", "start", "1", "b.bgl"});
+  SetCut("");
+  ASSERT_TRUE(DiedAtACut(killed)) << killed.status << killed.err;
+  const std::vector<std::string> made = EditFiles(sandbox.root(), "shared");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(EditFiles(sandbox.root()).empty());
+  const json check = json::parse(RunTool({"check", "--json"}).out);
+  bool named = false;
+  for (const json& finding : check["findings"]) {
+    const std::string message = finding["message"].get<std::string>();
+    named = named || (finding["code"] == "edit-leftover" && message.find(made[0]) != std::string::npos &&
+                      message.find("shared") != std::string::npos);
+  }
+  EXPECT_TRUE(named) << check.dump(2);
+}
 
 // A configuration in UTF-16 stays UTF-16 of its byte order, mark included, and one of UTF-8 with its mark stays so.
 TEST(Edit, KeepsTheEncoding) {
@@ -412,7 +603,7 @@ TEST(Edit, StoresATypedPathAsTheModuleNamesItsFile) {
 TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
   Sandbox sandbox;
   sandbox.WriteConfig("[PathSwap2]\n");
-  std::string problem;
+  SystemRefusal problem;
   const bool replaced = ReplaceFileSafely(
       "modules\\Korvanel.ini", [](unsigned) { return std::string("modules\\Korvanel.ini.korvanel-edit-0.tmp"); },
       "[PathSwap2]\nDynamicScenery1=a\n",
@@ -422,7 +613,7 @@ TEST(Edit, AFileChangedMeanwhileIsNotReplaced) {
       },
       problem);
   EXPECT_FALSE(replaced);
-  EXPECT_NE(problem.find("another program changed it"), std::string::npos) << problem;
+  EXPECT_NE(problem.words.find("another program changed it"), std::string::npos) << problem.words;
   EXPECT_EQ(ReadFile(sandbox.root() / kConfig), "[PathSwap3]\n");
   EXPECT_TRUE(EditFiles(sandbox.root()).empty());
 }
@@ -441,14 +632,86 @@ TEST(Edit, LeavesTheUsersFilesBesideTheConfigurationAlone) {
   EXPECT_EQ(check.out.find("edit-leftover"), std::string::npos) << check.out;
 }
 
-// Sets CUT_EDIT_AFTER, which tells cut_edit after which of its safe replace's system calls to die;
-// an empty `calls` takes it away.
-void SetCut(const std::string& calls) {
-#ifdef _WIN32
-  _putenv_s("CUT_EDIT_AFTER", calls.c_str());
-#else
-  calls.empty() ? unsetenv("CUT_EDIT_AFTER") : setenv("CUT_EDIT_AFTER", calls.c_str(), 1);
-#endif
+// Edits started together, one for each position, each in a process of its own (as from two consoles,
+// or a console and the manager): every one that says it changed the file has its line in the file
+// afterwards, and one that found another edit under way for longer than it waits says so and
+// changes nothing. Without a lock, one edit's replace often put back a file read before another's.
+TEST(Edit, EditsAtOnceLoseNothing) {
+  const unsigned trials = IsWine() ? 6 : 30;
+  unsigned changes = 0;
+  for (unsigned trial = 0; trial < trials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    Sandbox sandbox;
+    sandbox.WriteConfig("; mine\r\n[PathSwap2]\r\n");
+    std::vector<ProgramResult> results(kPositionCount);
+    std::vector<std::thread> edits;
+    for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+      edits.emplace_back([&results, position] {
+        results[position - 1] = RunTool({"set", "start", std::to_string(position), "p" + std::to_string(position)});
+      });
+    }
+    for (std::thread& edit : edits) edit.join();
+    const std::vector<std::string> read = ReadSection(kStartPass.section);
+    for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+      const ProgramResult& result = results[position - 1];
+      if (result.status == 0) {
+        ++changes;
+        EXPECT_EQ(read[position - 1], "p" + std::to_string(position)) << "lost: the edit of position " << position;
+      } else {
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find("Another edit of modules\\Korvanel.ini is under way"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(read[position - 1], "1");
+      }
+    }
+    EXPECT_EQ(ReadFile(sandbox.root() / kConfig).rfind("; mine\r\n[PathSwap2]\r\n", 0), 0u);
+    EXPECT_TRUE(EditFiles(sandbox.root()).empty());
+  }
+  EXPECT_GT(changes, 0u);
+}
+
+// An edit that finds another one holding the lock for longer than it waits refuses, changing
+// nothing, and says why; once the lock is let go, the next edit is made.
+TEST(Edit, WaitsForAnotherEditThenRefuses) {
+  Sandbox sandbox;
+  const std::string before = "[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n";
+  sandbox.WriteConfig(before);
+  std::string path;
+  ASSERT_TRUE(NameOnThisSystem(BesideConfiguration(kEditLockFile), path));
+  EditLock lock = 0;
+  bool taken = false;
+  ASSERT_TRUE(OpenEditLock(path.c_str(), &lock, nullptr));
+  ASSERT_TRUE(TakeEditLock(lock, &taken, nullptr) && taken);
+  const ProgramResult refused = RunTool({"set", "start", "1", "b.bgl"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Another edit of modules\\Korvanel.ini is under way, so this one changed nothing."),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadFile(sandbox.root() / kConfig), before);
+  // A dry run writes nothing, and takes no turn.
+  EXPECT_EQ(RunTool({"set", "start", "1", "b.bgl", "--dry-run"}).status, 0);
+  CloseEditLock(lock);
+  ASSERT_EQ(RunTool({"set", "start", "1", "b.bgl"}).status, 0);
+  EXPECT_EQ(ReadSection(kStartPass.section)[0], "b.bgl");
+}
+
+// An edit killed while it holds the lock keeps no other one waiting: the system let the lock go with
+// the process. The lock's file stays, and `check` says nothing of it.
+TEST(Edit, AKilledEditHoldsNoLock) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n");
+  SetCut("TakeEditLock");
+  const ProgramResult killed = RunProgram(ProgramBeside("cut_edit"), {"set", "start", "1", "b.bgl"});
+  SetCut("");
+  ASSERT_TRUE(DiedAtACut(killed)) << killed.status << killed.err;
+  EXPECT_EQ(ReadSection(kStartPass.section)[0], "a.bgl");
+  const ProgramResult next = RunTool({"set", "start", "1", "c.bgl"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(ReadSection(kStartPass.section)[0], "c.bgl");
+  EXPECT_TRUE(fs::exists(sandbox.root() / "modules" / kEditLockFile));
+  const json check = json::parse(RunTool({"check", "--json"}).out);
+  EXPECT_EQ(check.dump().find(kEditLockFile), std::string::npos) << check.dump();
+  EXPECT_TRUE(EditFiles(sandbox.root()).empty());
 }
 
 // An edit killed after each system call of its write leaves the old file or the new one whole,

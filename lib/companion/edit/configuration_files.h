@@ -1,5 +1,6 @@
 // The files of the configuration as the tools name them: the one the module reads, kConfigFileName
-// (variants/variant_list.h), and the ones an edit writes first, which are the tools' alone.
+// (variants/variant_list.h), the ones an edit writes first and the lock that edits take turns by,
+// which are the tools' alone.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,24 @@ inline constexpr char kEditTemporaryStart[] = "Korvanel.ini.korvanel-edit-";
 inline constexpr char kEditTemporaryEnd[] = ".tmp";
 inline constexpr unsigned kEditTemporaryDigits = 8;
 
+// The name, relative to the simulator's folder, of the file `file` in the modules folder.
+inline std::string BesideConfiguration(const std::string& file) {
+  const std::string config = kConfigFileName;
+  return config.substr(0, config.rfind('\\') + 1) + file;
+}
+
 // The name, relative to the simulator's folder, of the edit's file with `number`.
 inline std::string EditTemporaryName(std::uint32_t number) {
   char digits[kEditTemporaryDigits + 1];
   std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(number));
-  const std::string config = kConfigFileName;
-  return config.substr(0, config.rfind('\\') + 1) + kEditTemporaryStart + digits + kEditTemporaryEnd;
+  return BesideConfiguration(kEditTemporaryStart + std::string(digits) + kEditTemporaryEnd);
 }
+
+// Edits take turns through a lock on a file of their own in the modules folder (edit.h), which
+// stays there between edits, empty and never read: a file made for each edit and removed after it
+// could be removed while another edit waits on it, and the two would then each hold a lock of their
+// own. It is no leftover of an edit, and `check` says nothing of it.
+inline constexpr char kEditLockFile[] = "Korvanel.ini.korvanel-edit.lock";
 
 // Whether `name`, a name in the modules folder, is one that an edit makes, exactly so.
 inline bool IsEditTemporaryName(const std::string& name) {

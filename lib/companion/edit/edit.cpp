@@ -1,10 +1,12 @@
 #include "lib/companion/edit/edit.h"
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "lib/companion/edit/configuration_files.h"
+#include "lib/companion/edit/replace_calls.h"
 #include "lib/companion/edit/safe_replace.h"
 #include "lib/companion/passes/own_files.h"
 #include "lib/companion/simulator/simulator_folder.h"
@@ -39,27 +41,96 @@ bool StillHolds(const std::string& bytes) {
   return state == FileState::kRead && same && at == bytes.size();
 }
 
-// Why the file as it stands on disk takes no edit: not in a simulator's folder, a folder, unreadable
-// or read-only; empty where it does. What it held is read into `bytes`, and `created` says that
-// there is none, so that the edit makes one.
-std::string FileRefusal(const NameFacts& before, std::string& bytes, bool& created) {
-  if (!HoldsModulesFolder()) {
-    return "There is no modules folder in " + Quoted(CurrentFolder()) + ". Is this the simulator's folder? If not, " +
-           Face().otherFolder + "; the modules folder is not made here.";
+// What to do where the system refused to write, by its cause.
+std::string WriteAdvice(RefusalCause cause) {
+  switch (cause) {
+    case RefusalCause::kReadOnly:
+      return "The disk that holds it is read-only: make it writable (mount it for writing, or take off its write "
+             "protection), then edit again.";
+    case RefusalCause::kNoSpace: return "The disk that holds it is full: make room on it, then edit again.";
+    case RefusalCause::kAccessDenied:
+      return "Let this user write the file and its folder, or edit as a user who may (the file's owner, say); where "
+             "another program holds the file open, close that program first.";
+    case RefusalCause::kInUse: return "Another program holds the file open: close that program, then edit again.";
+    case RefusalCause::kOther: break;
   }
+  return "Mend what the system names, then edit again.";
+}
+
+// How long an edit waits for another one to end before it refuses: an edit takes a moment, so a few
+// seconds are ample, and short enough that neither the console nor the window seems to hang.
+constexpr unsigned kLockTries = 3000 / kRetryPause;
+
+// The edits' lock (configuration_files.h), held for as long as this lives, so that no edit reads
+// the file while another one is between its read and its replace: each would put back a file
+// without the other's line.
+class EditTurn {
+ public:
+  // Waits for the lock, polling; where it could not be had, `refusal` says why.
+  explicit EditTurn(std::string& refusal) {
+    const std::string name = BesideConfiguration(kEditLockFile);
+    std::string path;
+    SystemRefusal problem;
+    bool taken = false;
+    if (NameOnThisSystem(name, path) && OpenEditLock(path.c_str(), &lock_, &problem)) {
+      open_ = true;
+      for (unsigned tries = 1; TakeEditLock(lock_, &taken, &problem) && !taken && tries < kLockTries; ++tries) {
+        PauseBeforeRetry();
+      }
+    }
+    if (taken) return;
+    refusal = !problem.words.empty()
+                  ? std::string(kConfigFileName) + " was not changed: the edits' lock, " + Quoted(name) +
+                        ", cannot be made or taken (" + problem.words + "). " + WriteAdvice(problem.cause)
+                  : "Another edit of " + std::string(kConfigFileName) + " is under way, so this one changed nothing. " +
+                        Face().editAgain;
+  }
+  ~EditTurn() {
+    if (open_) CloseEditLock(lock_);
+  }
+  EditTurn(const EditTurn&) = delete;
+  EditTurn& operator=(const EditTurn&) = delete;
+
+ private:
+  EditLock lock_ = 0;
+  bool open_ = false;
+};
+
+// Why the file as it stands on disk takes no edit: a folder, no file at all (a device, a pipe), a
+// link that leads nowhere, unreadable, read-only, or one file under several names; empty where it
+// does. What it held is read into `bytes`, and `created` says that there is none, so that the edit
+// makes one.
+std::string FileRefusal(const NameFacts& before, std::string& bytes, bool& created) {
+  const std::string config = kConfigFileName;
   std::string problem;
   const FileState state = ReadWholeConfiguration(bytes, static_cast<std::size_t>(before.size), problem);
-  if (state == FileState::kFolder) {
-    return std::string(kConfigFileName) + " is a folder, not a file. Move that folder away first.";
+  if (state == FileState::kFolder) return config + " is a folder, not a file. Move that folder away first.";
+  if (state == FileState::kNotAFile) {
+    return config + " is " + problem + ", not a file, so it is neither read nor edited. Move it away (an edit then "
+           "makes a new configuration), or put the configuration file in its place.";
   }
   if (state == FileState::kUnreadable) {
-    return std::string(kConfigFileName) + " cannot be read (" + problem + "). Close the program that holds it open, "
-           "or let this user read it.";
+    return config + " cannot be read (" + problem + "). Close the program that holds it open, or let this user "
+           "read it.";
+  }
+  // The name stands there, but leads to no file: a symbolic link whose file is gone (or on a disk
+  // that is not there now), which an edit would replace with a file of its own.
+  if (state == FileState::kMissing && before.exists) {
+    return config + " is a link that leads to no file, so it is left as it is. Make the file it names, or delete "
+           "the link (an edit then makes a new configuration).";
+  }
+  // A file under several names (hard links) cannot be rewritten safely: a new file in its place would
+  // part this name from the others, which would keep the old text, and rewriting the file where it
+  // stands could leave it half written to the module and to a crash.
+  if (state == FileState::kRead && before.links > 1) {
+    return config + " is one file under " + std::to_string(before.links) + " names (hard links), which an edit "
+           "would part: this name would get the new text and the others keep the old. Make it a file of its own "
+           "(copy it, then put the copy in its place) and edit again, or edit it by hand.";
   }
   created = state == FileState::kMissing;
   if (!created && IsReadOnlyFile(kConfigFileName)) {
-    return std::string(kConfigFileName) + " is read-only, so it is left as it is. Clear its read-only attribute (or "
-           "give this user write permission) and edit again.";
+    return config + " is read-only, so it is left as it is. Clear its read-only attribute (or give this user write "
+           "permission) and edit again.";
   }
   return "";
 }
@@ -84,11 +155,10 @@ bool Replace(const std::string& bytes, const std::string& read, const NameFacts&
   // The edit's own file: a number of its own, and the next ones where a file stands there.
   const std::uint32_t number = std::random_device()();
   const auto temporary = [&](unsigned attempt) { return EditTemporaryName(number + attempt); };
-  std::string why;
+  SystemRefusal why;
   if (ReplaceFileSafely(kConfigFileName, temporary, bytes, unchanged, why)) return true;
-  problem = std::string(kConfigFileName) + " was not changed: " + why + ". " +
-            (changedMeanwhile ? Face().editAgain
-                              : "Let this user write in the modules folder, or close the program that holds the file.");
+  problem = std::string(kConfigFileName) + " was not changed: " + why.words + ". " +
+            (changedMeanwhile ? Face().editAgain : WriteAdvice(why.cause));
   return false;
 }
 
@@ -104,6 +174,17 @@ EditResult EditConfiguration(const EditRequest& request) {
     const std::string unsafe = UnsafePathRefusal(pass, request.path);
     if (!unsafe.empty()) return EditRefused(unsafe);
   }
+  if (!HoldsModulesFolder()) {
+    return EditRefused("There is no modules folder in " + Quoted(CurrentFolder()) +
+                       ". Is this the simulator's folder? If not, " + Face().otherFolder +
+                       "; the modules folder is not made here.");
+  }
+  // From before the file is read until it is replaced, no other edit comes between; a dry run,
+  // which writes nothing, takes no turn.
+  std::string busy;
+  std::optional<EditTurn> turn;
+  if (!request.dryRun) turn.emplace(busy);
+  if (!busy.empty()) return EditRefused(busy);
   const NameFacts before = LookUpName(kConfigFileName);
   std::string bytes;
   bool created = false;

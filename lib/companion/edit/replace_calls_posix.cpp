@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +11,19 @@
 
 namespace {
 
-bool Failed(std::string* problem) {
-  if (problem != nullptr) *problem = std::strerror(errno);
+bool Failed(SystemRefusal* problem) {
+  if (problem != nullptr) *problem = LastSystemRefusal();
   return false;
+}
+
+// The lock's byte: the first of the file, as Wine locks it for LockFileEx(0, 1).
+struct flock LockOnFirstByte(short type) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 1;
+  return lock;
 }
 
 }  // namespace
@@ -24,18 +35,57 @@ bool NameOnThisSystem(const std::string& name, std::string& path) {
   return true;
 }
 
-bool CreateTemporaryFile(const char* temporary, const char* like, TemporaryFile* file, std::string* problem) {
-  const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+bool OpenEditLock(const char* name, EditLock* lock, SystemRefusal* problem) {
+  const int fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) return Failed(problem);
-  // The new file keeps the old one's permissions, so that an edit grants no one more or less.
+  *lock = fd;
+  return true;
+}
+
+bool TakeEditLock(EditLock lock, bool* taken, SystemRefusal* problem) {
+  struct flock exclusive = LockOnFirstByte(F_WRLCK);
+  *taken = fcntl(static_cast<int>(lock), F_OFD_SETLK, &exclusive) == 0;
+  return *taken || errno == EAGAIN || errno == EACCES || Failed(problem);
+}
+
+void PauseBeforeRetry() {
+  const struct timespec pause = {0, static_cast<long>(kRetryPause) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+void CloseEditLock(EditLock lock) { close(static_cast<int>(lock)); }
+
+bool CreateTemporaryFile(const char* temporary, const char* like, TemporaryFile* file, bool* taken,
+                         SystemRefusal* problem) {
+  const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  *taken = fd < 0 && errno == EEXIST;
+  if (fd < 0) return Failed(problem);
+  // The new file keeps the old one's permissions and owner, so that an edit grants no one more or
+  // less, and takes the file from no one; where the owner cannot be kept, nothing is replaced.
+  // The owner first: giving a file away clears its set-user and set-group bits.
   struct stat old;
-  if (stat(like, &old) == 0) fchmod(fd, old.st_mode & 07777);
+  struct stat made;
+  if (stat(like, &old) == 0 && fstat(fd, &made) == 0) {
+    const bool owned =
+        (made.st_uid == old.st_uid && made.st_gid == old.st_gid) || fchown(fd, old.st_uid, old.st_gid) == 0;
+    if (!owned) {
+      const SystemRefusal refused = LastSystemRefusal();
+      close(fd);
+      unlink(temporary);
+      if (problem != nullptr) {
+        *problem = {"the new file cannot be given the owner of the file it replaces (" + refused.words + ")",
+                    refused.cause};
+      }
+      return false;
+    }
+    fchmod(fd, old.st_mode & 07777);
+  }
   *file = fd;
   return true;
 }
 
 bool WriteToTemporary(TemporaryFile file, const char* bytes, std::size_t size, std::size_t* wrote,
-                      std::string* problem) {
+                      SystemRefusal* problem) {
   ssize_t written;
   while ((written = write(static_cast<int>(file), bytes, size)) < 0 && errno == EINTR) {
   }
@@ -44,15 +94,15 @@ bool WriteToTemporary(TemporaryFile file, const char* bytes, std::size_t size, s
   return true;
 }
 
-bool FlushTemporary(TemporaryFile file, std::string* problem) {
+bool FlushTemporary(TemporaryFile file, SystemRefusal* problem) {
   return fsync(static_cast<int>(file)) == 0 || Failed(problem);
 }
 
-bool CloseTemporary(TemporaryFile file, std::string* problem) {
+bool CloseTemporary(TemporaryFile file, SystemRefusal* problem) {
   return close(static_cast<int>(file)) == 0 || Failed(problem);
 }
 
-bool PutTemporaryInPlace(const char* temporary, const char* name, std::string* problem) {
+bool PutTemporaryInPlace(const char* temporary, const char* name, SystemRefusal* problem) {
   return rename(temporary, name) == 0 || Failed(problem);
 }
 

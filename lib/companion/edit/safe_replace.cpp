@@ -4,25 +4,34 @@
 #include "lib/companion/edit/replace_calls.h"
 #include "lib/companion/system/system.h"
 
+namespace {
+
+// How often the replace is tried where the file is held open: for about a second.
+constexpr unsigned kReplaceTries = 1000 / kRetryPause;
+
+}  // namespace
+
 bool ReplaceFileSafely(const std::string& name, const std::function<std::string(unsigned)>& temporary,
-                       const std::string& bytes, const std::function<bool()>& unchanged, std::string& problem) {
+                       const std::string& bytes, const std::function<bool()>& unchanged, SystemRefusal& problem) {
   std::string target;
   if (!NameOnThisSystem(name, target)) {
-    problem = "the name stands for no file on this system";
+    problem = {"the name stands for no file on this system", RefusalCause::kOther};
     return false;
   }
-  // The first of the names under which the file can be made: where making it fails and something
+  // A symbolic link is written through: the file it leads to is replaced, from beside that file, and
+  // the link stays, so that every name that shares the file reads the new text.
+  std::string reached;
+  if (FileReached(name, reached)) target = reached;
+  // The first of the names under which the file can be made: where making it fails as something
   // stands under the name, the next is tried; any other failure ends the write.
   std::string temp;
   TemporaryFile file = 0;
   for (unsigned attempt = 0;; ++attempt) {
     const std::string candidate = temporary(attempt);
-    if (!NameOnThisSystem(candidate, temp)) {
-      problem = "the name stands for no file on this system";
-      return false;
-    }
-    if (CreateTemporaryFile(temp.c_str(), target.c_str(), &file, &problem)) break;
-    if (attempt + 1 == kTemporaryNamesTried || !LookUpName(candidate).exists) return false;
+    temp = NameBeside(target, candidate.substr(candidate.find_last_of('\\') + 1));
+    bool taken = false;
+    if (CreateTemporaryFile(temp.c_str(), target.c_str(), &file, &taken, &problem)) break;
+    if (attempt + 1 == kTemporaryNamesTried || !taken) return false;
   }
   // A write that goes no further takes its temporary file away again.
   const auto fail = [&](bool open) {
@@ -37,11 +46,19 @@ bool ReplaceFileSafely(const std::string& name, const std::function<std::string(
   }
   if (!FlushTemporary(file, &problem)) return fail(true);
   if (!CloseTemporary(file, &problem)) return fail(false);
-  if (!unchanged()) {
-    problem = "another program changed it after it was read";
-    return fail(false);
+  // On Windows a program that has the file open for a moment to read it (the module, `check`, the
+  // window) makes the replace fail as access denied or in use: it is tried again for a moment, each
+  // time only where the file still holds what was read.
+  for (unsigned tries = 1;; ++tries) {
+    if (!unchanged()) {
+      problem = {"another program changed it after it was read", RefusalCause::kOther};
+      return fail(false);
+    }
+    if (PutTemporaryInPlace(temp.c_str(), target.c_str(), &problem)) break;
+    const bool held = problem.cause == RefusalCause::kInUse || problem.cause == RefusalCause::kAccessDenied;
+    if (!held || tries == kReplaceTries) return fail(false);
+    PauseBeforeRetry();
   }
-  if (!PutTemporaryInPlace(temp.c_str(), target.c_str(), &problem)) return fail(false);
   FlushFolderOf(target.c_str());
   return true;
 }

@@ -110,6 +110,13 @@ void ConfigMissing(CheckReport& report) {
       message = config + " in the simulator's folder is a folder, not a file";
       advice = "Move that folder away and put the configuration file in its place.";
       break;
+    case FileState::kNotAFile:
+      // A device or a pipe (a link may lead to one) has no text to read: the module's reader reads
+      // nothing from it either, and the companion does not wait on it.
+      message = config + " in the simulator's folder is " + report.configProblem + ", not a file, so nothing is "
+                "read from it";
+      advice = "Put the configuration file in its place, as a file.";
+      break;
     case FileState::kUnreadable:
       message = config + " in the simulator's folder cannot be read (" + report.configProblem + ")";
       advice = "Let the user who runs the simulator read it, or close the program that holds it open.";
@@ -275,12 +282,21 @@ void NothingListedNote(CheckReport& report) {
 }
 
 void EditLeftover(CheckReport& report) {
-  // An edit writes the new configuration under a name of its own first; one cut off before it put
-  // that file in place leaves it there, while the configuration itself stays whole. Only names
-  // that an edit makes are such leftovers: a file that the user put beside the configuration is not.
+  // An edit writes the new configuration under a name of its own first, beside the file it replaces
+  // (the file a link leads to, for a link); one cut off before it put that file in place leaves it
+  // there, while the configuration itself stays whole. Only names that an edit makes are such
+  // leftovers: a file that the user put beside the configuration is not, nor is the edits' lock.
   std::vector<std::string> left;
   for (const std::string& name : NamesInFolder(kModulesFolderName)) {
-    if (IsEditTemporaryName(name)) left.push_back(Quoted(std::string(kModulesFolderName) + "\\" + name));
+    if (IsEditTemporaryName(name)) left.push_back(Quoted(BesideConfiguration(name)));
+  }
+  std::string reached;
+  std::string modules;
+  if (FileReached(kConfigFileName, reached) && FileReached(kModulesFolderName, modules) &&
+      FolderOf(reached) != modules) {
+    for (const std::string& name : NamesBeside(reached)) {
+      if (IsEditTemporaryName(name)) left.push_back(Quoted(NameBeside(reached, name)));
+    }
   }
   if (left.empty()) return;
   const bool one = left.size() == 1;

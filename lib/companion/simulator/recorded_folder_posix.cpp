@@ -9,6 +9,7 @@
 #include "lib/companion/simulator/recorded_folder.h"
 #include "lib/companion/simulator/wine_registry.h"
 #include "lib/companion/system/name_problem.h"
+#include "lib/companion/system/system_posix.h"
 #include "lib/text/windows_1252.h"
 #include "lib/wine_names/wine_drives.h"
 #include "lib/wine_names/wine_names.h"
@@ -111,25 +112,27 @@ Variables VariablesOf(const RegistryFile* system, const RegistryFile* user) {
   return variables;
 }
 
-// Reads the registry file `name` of the prefix; false, with why in `problem`, when it cannot.
+// Reads the registry file `name` of the prefix; false, with why in `problem`, when it cannot. Only a
+// regular file is read, without waiting (a FIFO) and without end (a link to /dev/zero).
 bool ReadRegistryFile(const std::string& prefix, const char* name, const std::vector<std::string>& keys,
                       RegistryFile& file, std::string& problem) {
   const std::string path = prefix + "/" + name;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) {
-    const int error = errno;
-    struct stat info;
-    problem = stat(prefix.c_str(), &info) != 0 ? "there is no Wine prefix " + prefix
-                                                : path + " cannot be read: " + std::strerror(error);
-    return false;
-  }
   std::string bytes;
-  char chunk[65536];
-  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, got);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) {
-    problem = path + " cannot be read";
+  std::string why;
+  const FileState state = ReadPathInChunks(
+      path, [&](const char* piece, std::size_t size) {
+        bytes.append(piece, size);
+        return true;
+      }, why);
+  struct stat info;
+  if (state == FileState::kMissing && stat(prefix.c_str(), &info) != 0) {
+    problem = "there is no Wine prefix " + prefix;
+  } else if (state == FileState::kMissing) {
+    problem = path + " cannot be read: " + std::strerror(ENOENT);
+  } else if (state == FileState::kFolder || state == FileState::kNotAFile) {
+    problem = path + " is " + (state == FileState::kFolder ? "a folder" : why) + ", not a file, so it is not read";
+  } else if (state == FileState::kUnreadable) {
+    problem = path + " cannot be read: " + why;
   } else if (!file.Read(bytes, keys)) {
     problem = path + " is no registry file of Wine's";
   }

@@ -4,7 +4,8 @@
 #include <string>
 
 // Whether `folder` (named as the module names folders; the current folder where empty) holds a
-// modules folder, in any letter case, as the simulator's folder does.
+// modules folder, in any letter case, as the simulator's folder does: a link to a folder is one, as
+// the module's calls follow it.
 bool HoldsModulesFolder(const std::string& folder = "");
 
 // The simulator's folder for a program that lies in `programFolder` (in full): the folder above it

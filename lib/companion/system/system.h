@@ -9,20 +9,40 @@
 #include <string>
 #include <vector>
 
-// What stands under a name, as the platform's rename would find it.
+// What stands under a name. Whether anything does, and which, as the platform's rename finds it: a
+// symbolic link is there itself, even one that leads nowhere, as a rename moves the link. What it
+// is, as the module's other calls find it, which follow a link: a folder or a file, its size, its
+// date and its names (a link that leads nowhere has none of these).
 struct NameFacts {
   bool exists = false;
   bool folder = false;
   std::uint64_t size = 0;     // bytes, for a file
   std::int64_t modified = 0;  // last written, in seconds since 1970-01-01 UTC
-  // Which file or folder it is, whatever its name: the same two numbers for the same file before
-  // and after a rename; both 0 where the system does not tell.
+  // Which file, folder or link stands under the name, whatever its name: the same two numbers for
+  // the same one before and after a rename; both 0 where the system does not tell.
   std::uint64_t volume = 0;
   std::uint64_t file = 0;
+  std::uint32_t links = 0;  // how many names the file has on its disk (hard links); 0 where not told
 };
 
 // Looks at `name` exactly as the module hands names to the platform (relative to the current folder).
 NameFacts LookUpName(const std::string& name);
+
+// The file or folder that `name` (as the module names files) reaches once every symbolic link on
+// its way is followed, in full as this system's own calls name it: natively its Linux path, on
+// Windows its final path (without "\\?\"). False where it reaches none (a link that leads
+// nowhere), or the system cannot tell (Windows XP, which has no links to files).
+bool FileReached(const std::string& name, std::string& file);
+
+// The folder that holds `file`, a path as FileReached gives it, named so too.
+std::string FolderOf(const std::string& file);
+
+// The name `name` (a last part) would have in the folder that holds `file`, a path as FileReached
+// gives it.
+std::string NameBeside(const std::string& file, const std::string& name);
+
+// The names of what stands in the folder that holds `file`, a path as FileReached gives it.
+std::vector<std::string> NamesBeside(const std::string& file);
 
 // Makes `folder` the current folder. False, with the reason in `problem`, when it cannot.
 bool EnterFolder(const std::string& folder, std::string& problem);
@@ -50,11 +70,14 @@ bool CurrentFolderAsName(std::string& name);
 // False, with why in `problem`, where no drive reaches it.
 bool NameWithDrive(const std::string& name, std::string& named, std::string& problem);
 
-// What became of reading a file.
-enum class FileState { kRead, kMissing, kFolder, kUnreadable };
+// What became of reading a file. kNotAFile: a device, a pipe or a socket, which is not read, as
+// reading one may wait for ever or never end.
+enum class FileState { kRead, kMissing, kFolder, kNotAFile, kUnreadable };
 
 // Reads a file named as the module names it, handing its bytes to `take` a piece at a time until
-// it returns false; for one that cannot be read, the system's words for why in `problem`.
+// it returns false; for one that cannot be read, the system's words for why in `problem`, and for
+// kNotAFile what it is ("a named pipe (FIFO)"). Only a regular file (through any links) is read,
+// and the look never waits: natively it is opened without blocking and looked at again once open.
 FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
                            std::string& problem);
 

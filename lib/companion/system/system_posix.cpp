@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "lib/companion/system/name_problem.h"
 #include "lib/companion/system/system.h"
+#include "lib/companion/system/system_posix.h"
 #include "lib/text/utf8.h"
 #include "lib/text/windows_1252.h"
 #include "lib/wine_names/wine_names.h"
@@ -27,16 +29,66 @@ NameFacts LookUpName(const std::string& name) {
     case WindowsName::kNothing: return facts;
     case WindowsName::kPath: break;
   }
-  // The rename acts on a symbolic link itself, so the link is what is looked at.
+  // The rename acts on a symbolic link itself, so the link is what stands there; what it is, the
+  // file or folder it leads to tells.
   if (lstat(path, &info) != 0) return facts;
   facts.exists = true;
+  facts.volume = static_cast<std::uint64_t>(info.st_dev);
+  facts.file = static_cast<std::uint64_t>(info.st_ino);
+  struct stat reached;
+  if (S_ISLNK(info.st_mode) && stat(path, &reached) != 0) return facts;
+  if (S_ISLNK(info.st_mode)) info = reached;
   facts.folder = S_ISDIR(info.st_mode);
   facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
   facts.modified = static_cast<std::int64_t>(info.st_mtime);
-  facts.volume = static_cast<std::uint64_t>(info.st_dev);
-  facts.file = static_cast<std::uint64_t>(info.st_ino);
+  facts.links = static_cast<std::uint32_t>(info.st_nlink);
   return facts;
 }
+
+bool FileReached(const std::string& name, std::string& file) {
+  char path[kUnixPathSize];
+  char reached[PATH_MAX];
+  if (ResolveWindowsName(name.c_str(), path) != WindowsName::kPath || realpath(path, reached) == nullptr) return false;
+  file = reached;
+  return true;
+}
+
+std::string FolderOf(const std::string& file) {
+  const size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+namespace {
+
+std::vector<std::string> NamesInPath(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  return names;
+}
+
+// What a file that is not a regular one is, in words.
+std::string KindOfFile(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+}  // namespace
+
+std::string NameBeside(const std::string& file, const std::string& name) {
+  const std::string folder = FolderOf(file);
+  return folder + (folder == "/" ? "" : "/") + name;
+}
+
+std::vector<std::string> NamesBeside(const std::string& file) { return NamesInPath(FolderOf(file)); }
 
 std::string NameProblem(const std::string& name) {
   char why[512];
@@ -92,16 +144,34 @@ bool NameWithDrive(const std::string& name, std::string& named, std::string& pro
   return true;
 }
 
-FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
+FileState ReadPathInChunks(const std::string& path, const std::function<bool(const char*, std::size_t)>& take,
                            std::string& problem) {
-  char path[kUnixPathSize];
   struct stat info;
-  if (ResolveWindowsName(name.c_str(), path) != WindowsName::kPath || stat(path, &info) != 0) return FileState::kMissing;
+  // A file that is not there, or whose folder is not, is missing; one that the system will not let
+  // be looked at (a folder on the way that this user may not enter) cannot be read.
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileState::kMissing;
+    problem = std::strerror(errno);
+    return FileState::kUnreadable;
+  }
   if (S_ISDIR(info.st_mode)) return FileState::kFolder;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // What is no regular file is not even opened (opening a device may act on it); and as the name may
+  // be given another file between the look and the open, the open does not wait (a FIFO would wait
+  // for a writer), and what it opened is looked at again.
+  if (!S_ISREG(info.st_mode)) {
+    problem = KindOfFile(info.st_mode);
+    return FileState::kNotAFile;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     problem = std::strerror(errno);
     return FileState::kUnreadable;
+  }
+  const bool looked = fstat(fd, &info) == 0;
+  if (!looked || !S_ISREG(info.st_mode)) {
+    problem = !looked ? std::strerror(errno) : KindOfFile(info.st_mode);
+    close(fd);
+    return !looked ? FileState::kUnreadable : S_ISDIR(info.st_mode) ? FileState::kFolder : FileState::kNotAFile;
   }
   char chunk[65536];
   FileState state = FileState::kRead;
@@ -116,6 +186,13 @@ FileState ReadFileInChunks(const std::string& name, const std::function<bool(con
   }
   close(fd);
   return state;
+}
+
+FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
+                           std::string& problem) {
+  char path[kUnixPathSize];
+  if (ResolveWindowsName(name.c_str(), path) != WindowsName::kPath) return FileState::kMissing;
+  return ReadPathInChunks(path, take, problem);
 }
 
 bool MayRenameIn(const std::string& name, std::string& problem) {
@@ -173,16 +250,8 @@ bool IsReadOnlyFile(const std::string& name) {
 }
 
 std::vector<std::string> NamesInFolder(const std::string& folder) {
-  std::vector<std::string> names;
   char path[kUnixPathSize];
-  DIR* listing = UnixName(folder, path) ? opendir(path) : nullptr;
-  if (listing == nullptr) return names;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(listing);
-  return names;
+  return UnixName(folder, path) ? NamesInPath(path) : std::vector<std::string>{};
 }
 
 std::u16string SystemTextToUtf16(const std::string& text) {

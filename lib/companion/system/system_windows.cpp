@@ -21,27 +21,88 @@ constexpr std::uint64_t kFileTimeAt1970 = 116444736000000000ULL;
 
 }  // namespace
 
+namespace {
+
+// `name` opened for no access at all, and sharing everything, so that a file in use is looked at
+// too: the link itself, or what it leads to (`follow`).
+HANDLE OpenToLook(const std::string& name, bool follow) {
+  return CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+}
+
+// What the file or folder open as `handle` is.
+bool LookAt(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
+  const bool looked = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return looked;
+}
+
+void SetWhatItIs(NameFacts& facts, DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME& written) {
+  facts.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  facts.size = facts.folder ? 0 : (static_cast<std::uint64_t>(sizeHigh) << 32) | sizeLow;
+  const std::uint64_t time = (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+  facts.modified = static_cast<std::int64_t>((time - kFileTimeAt1970) / 10000000ULL);
+}
+
+}  // namespace
+
 NameFacts LookUpName(const std::string& name) {
   NameFacts facts;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (name.empty() || !GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return facts;
   facts.exists = true;
-  facts.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  facts.size = facts.folder ? 0 : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  const std::uint64_t written =
-      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-  facts.modified = static_cast<std::int64_t>((written - kFileTimeAt1970) / 10000000ULL);
-  // Opened for no access at all, and sharing everything, a file in use is looked at too.
-  HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  // A link to a file shows as the link here (size 0): what it leads to is what it is, where it leads
+  // anywhere.
   BY_HANDLE_FILE_INFORMATION information;
-  if (handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information)) {
+  const bool reached = LookAt(OpenToLook(name, true), information);
+  if (reached) {
+    SetWhatItIs(facts, information.dwFileAttributes, information.nFileSizeHigh, information.nFileSizeLow,
+                information.ftLastWriteTime);
+    facts.links = information.nNumberOfLinks;
+  } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    SetWhatItIs(facts, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+  }
+  if (LookAt(OpenToLook(name, false), information)) {
     facts.volume = information.dwVolumeSerialNumber;
     facts.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
   }
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   return facts;
 }
+
+bool FileReached(const std::string& name, std::string& file) {
+  // Windows XP has no links to files, nor this call.
+  typedef DWORD(WINAPI * FinalPathCall)(HANDLE, LPSTR, DWORD, DWORD);
+  const auto finalPath = reinterpret_cast<FinalPathCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+  if (finalPath == nullptr) return false;
+  const HANDLE handle = OpenToLook(name, true);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  char path[MAX_PATH];
+  const DWORD length = finalPath(handle, path, sizeof path, 0);
+  CloseHandle(handle);
+  if (length == 0 || length >= sizeof path) return false;
+  // "\\?\C:\..." is "C:\...", and "\\?\UNC\server\..." is "\\server\...".
+  file.assign(path, length);
+  if (file.compare(0, 8, "\\\\?\\UNC\\") == 0) {
+    file = "\\" + file.substr(7);
+  } else if (file.compare(0, 4, "\\\\?\\") == 0) {
+    file = file.substr(4);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& file) {
+  const size_t last = file.find_last_of("\\/");
+  if (last == std::string::npos) return ".";
+  // A drive's root keeps its backslash ("C:\"), as "C:" alone names the drive's current folder.
+  return last == 2 && file[1] == ':' ? file.substr(0, 3) : file.substr(0, last);
+}
+
+std::string NameBeside(const std::string& file, const std::string& name) {
+  return file.substr(0, file.find_last_of("\\/") + 1) + name;
+}
+
+std::vector<std::string> NamesBeside(const std::string& file) { return NamesInFolder(FolderOf(file)); }
 
 bool EnterFolder(const std::string& folder, std::string& problem) {
   const DWORD attributes = GetFileAttributesA(folder.c_str());
@@ -101,13 +162,25 @@ bool NameWithDrive(const std::string& name, std::string& named, std::string& pro
 FileState ReadFileInChunks(const std::string& name, const std::function<bool(const char*, std::size_t)>& take,
                            std::string& problem) {
   const DWORD attributes = GetFileAttributesA(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FileState::kMissing;
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileState::kFolder;
+  const DWORD error = GetLastError();
+  // Under Wine a pipe or a device on the Linux disk has no attributes (ERROR_INVALID_PARAMETER): it
+  // is opened to be looked at, below, as is one that could not be looked at otherwise.
+  if (attributes == INVALID_FILE_ATTRIBUTES && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
+    return FileState::kMissing;
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileState::kFolder;
   HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     problem = SystemMessage(GetLastError());
     return FileState::kUnreadable;
+  }
+  // Only a file on a disk is read: a pipe may wait for ever, and a device may never end.
+  const DWORD type = GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    problem = type == FILE_TYPE_PIPE ? "a pipe" : type == FILE_TYPE_CHAR ? "a device" : "no file on a disk";
+    return FileState::kNotAFile;
   }
   char chunk[65536];
   DWORD got = 0;
