@@ -41,15 +41,18 @@ std::vector<Search> ScanConfiguration(CheckReport& report, LineFindings& lines, 
       searches.push_back({pass, position, ProfileSearch(pass->section, PositionKey(position)), false, {}});
     }
   }
-  ProfileLineReader reader([&](const ProfileLine& line) {
+  ProfileLineReader reader([&](ProfileLine& line) {
+    Search* taken = nullptr;  // the search that took the line, the key of one position
     for (Search& search : searches) {
       if (search.done || search.search.Look(line)) continue;
       search.done = true;
-      if (search.search.line() != 0) search.line = line;
+      if (search.search.line() != 0) taken = &search;
     }
     lines.Judge(line);
     text.look.Weigh(line);
     text.utf16.Weigh(line);
+    // Kept whole, and taken from the reader once all have looked at it: it may be long.
+    if (taken != nullptr) taken->line = std::move(line);
     return true;
   });
   report.configState = ReadFileInChunks(
