@@ -29,6 +29,7 @@
 
 #include "lib/text/windows_1252.h"
 #include "platform/platform_api.h"
+#include "tests/agreement/linux_disk.h"
 #include "tests/sandbox.h"
 #include "variants/routines.h"
 #include "variants/variant_list.h"
@@ -260,6 +261,33 @@ TEST(NameRules, APassFindsTheFilesAsWineDoes) {
     PathSwap2Pass();
     EXPECT_EQ(drives.sandbox().Files(), c.after);
   }
+}
+
+// Names that differ in letter case only, as a Linux disk holds them: Wine takes a name as it is
+// spelt first, and in another letter case only where nothing stands under that spelling, so that a
+// pass that has moved one of two twins finds the other under its name.
+TEST(NameRules, LetterCaseTwins) {
+  const Files twins = {{"a.bgl", "small"}, {"A.BGL", "capitals"}};
+  const RenameCase cases[] = {
+      {"each spelling renames its own file", twins, "a.bgl", "b", true, {{"A.BGL", "capitals"}, {"b", "small"}}},
+      {"the capitals too", twins, "A.BGL", "b", true, {{"a.bgl", "small"}, {"b", "capitals"}}},
+      {"a spelling that stands nowhere finds it in another letter case", {{"A.BGL", "capitals"}}, "A.bgl", "b", true,
+       {{"b", "capitals"}}},
+      {"a new name taken in another letter case", {{"x", "x"}, {"A.BGL", "capitals"}}, "x", "a.bgl", false,
+       {{"x", "x"}, {"A.BGL", "capitals"}}},
+  };
+  for (const RenameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    WriteOnLinuxDisk(sandbox, {c.before.begin(), c.before.end()});
+    EXPECT_EQ(MoveFileA(c.from.c_str(), c.to.c_str()) != 0, c.renamed);
+    EXPECT_EQ(sandbox.Files(), c.after);
+  }
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n");
+  WriteOnLinuxDisk(sandbox, {{"a.bgl", "small"}, {"A.BGL", "capitals"}, {"a.bgl2", "second"}});
+  PathSwap2Pass();
+  EXPECT_EQ(sandbox.Files(), (Files{{"A.BGL", "capitals"}, {"a.bgl2", "second"}, {"a.bglx", "small"}}));
 }
 
 // A Linux path as the drive path that names the same file under Wine: through the drive whose

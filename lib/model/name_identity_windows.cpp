@@ -1,12 +1,35 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <map>
 #include <unordered_map>
 #include <vector>
 
 #include "lib/model/name_identity.h"
 
 namespace {
+
+std::wstring Wide(const std::string& text, UINT codePage) {
+  const int length = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+  std::wstring units(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), length, &units[0], wide);
+  return units;
+}
+
+std::string Utf8(const std::wstring& units) {
+  const int length = static_cast<int>(units.size());
+  const int narrow = WideCharToMultiByte(CP_UTF8, 0, units.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(narrow), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, units.data(), length, &text[0], narrow, nullptr, nullptr);
+  return text;
+}
+
+// Every letter in upper case, as the file system compares names.
+std::wstring Upper(std::wstring units) {
+  if (!units.empty()) CharUpperBuffW(&units[0], static_cast<DWORD>(units.size()));
+  return units;
+}
 
 // `name` as the system resolves it before it looks at the disk (GetFullPathNameA): the current
 // folder, separators, "." and "..", and the dots and spaces that Windows drops at the end of a name.
@@ -21,9 +44,12 @@ std::string FullName(const std::string& name) {
   return length == 0 || length >= full.size() ? std::string() : std::string(full.data(), length);
 }
 
-// `full` with every folder of it that exists in its long form: a short 8.3 name ("PROGRA~1") and
-// the long one are one name to the file system. The part that does not exist yet stays as it is.
-std::string LongName(const std::string& full) {
+// `full` with every folder of it that exists in its long form, as the disk spells it: a short 8.3
+// name ("PROGRA~1") and the long one are one name to the file system, and under Wine each part is
+// spelt as it stands on a Linux disk (the spelling given first, as Wine finds it). The part that
+// does not exist yet stays as it is; `standing` is the length of the part that does.
+std::string LongName(const std::string& full, size_t& standing) {
+  standing = 0;
   for (size_t end = full.size(); end != std::string::npos && end > 0; end = full.find_last_of('\\', end - 1)) {
     const std::string head = full.substr(0, end);
     std::vector<char> found(MAX_PATH);
@@ -32,40 +58,153 @@ std::string LongName(const std::string& full) {
       found.resize(length + 1);
       length = GetLongPathNameA(head.c_str(), found.data(), static_cast<DWORD>(found.size()));
     }
-    if (length > 0 && length < found.size()) return std::string(found.data(), length) + full.substr(end);
+    if (length > 0 && length < found.size()) {
+      standing = length;
+      return std::string(found.data(), length) + full.substr(end);
+    }
   }
   return full;
 }
 
-}  // namespace
+// The folder of `path` (a full name, with backslashes), with the separator of a drive's root, and
+// its last part.
+std::pair<std::string, std::string> FolderAndPart(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  if (slash == std::string::npos) return {"", path};
+  const bool root = slash == 2 && path[1] == ':';
+  return {path.substr(0, root ? slash + 1 : slash), path.substr(slash + 1)};
+}
 
-std::string NameIdentity(const std::string& name) {
-  if (name.empty()) return name;
-  // Looking a folder up on disk for its long name costs a call each, and the model asks for the
-  // same names again and again: what a name resolves to is kept for the rest of the run.
-  static std::unordered_map<std::string, std::string> known;
+// The names of folder `folder` that share their letters with another name there, by their letters
+// in upper case: on a Linux disk under Wine, names that differ in letter case only. A folder is read
+// again only once it has changed.
+const std::map<std::wstring, std::vector<std::wstring>>& TwinsIn(const std::string& folder) {
+  struct Read {
+    FILETIME changed;
+    std::map<std::wstring, std::vector<std::wstring>> twins;
+  };
+  static std::unordered_map<std::string, Read> known;
+  static const std::map<std::wstring, std::vector<std::wstring>> none;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return none;
+  }
+  const auto found = known.find(folder);
+  if (found != known.end() && CompareFileTime(&found->second.changed, &data.ftLastWriteTime) == 0) {
+    return found->second.twins;
+  }
+  if (known.size() > 1000) known.clear();
+  Read read{data.ftLastWriteTime, {}};
+  std::map<std::wstring, std::vector<std::wstring>> all;
+  WIN32_FIND_DATAW entry;
+  const std::wstring pattern = Wide(folder, CP_ACP) + (folder.back() == '\\' ? L"*" : L"\\*");
+  const HANDLE listing = FindFirstFileW(pattern.c_str(), &entry);
+  if (listing != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name != L"." && name != L"..") all[Upper(name)].push_back(name);
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+  }
+  for (auto& [letters, names] : all) {
+    if (names.size() > 1) read.twins.emplace(letters, std::move(names));
+  }
+  Read& kept = known[folder];
+  kept = std::move(read);
+  return kept.twins;
+}
+
+// The other names in the folder of `path` (a full name that stands on disk) with the letters of its
+// last part.
+std::vector<std::wstring> TwinsOf(const std::string& path) {
+  const auto [folder, part] = FolderAndPart(path);
+  std::vector<std::wstring> others;
+  if (folder.empty()) return others;
+  const std::wstring own = Wide(part, CP_ACP);
+  const auto& twins = TwinsIn(folder);
+  const auto found = twins.find(Upper(own));
+  if (found == twins.end()) return others;
+  for (const std::wstring& name : found->second) {
+    if (name != own) others.push_back(name);
+  }
+  return others;
+}
+
+struct Resolved {
+  std::string spelt;     // NameOnDisk
+  std::string identity;  // NameIdentity
+};
+
+Resolved Resolve(const std::string& name) {
+  const std::string full = FullName(name);
+  if (full.empty()) return {name, name};
+  // A device: "\\.\CON", whatever the name's folder.
+  if (full.compare(0, 4, "\\\\.\\") == 0 && full.find('\\', 4) == std::string::npos) {
+    const std::string device = "//./" + Utf8(Upper(Wide(full.substr(4), CP_ACP)));
+    return {device, device};
+  }
+  size_t standing = 0;
+  const std::string path = LongName(full, standing);
+  // Part by part, folders separated by "/": as the disk spells them, and in upper case for the
+  // identity, but a part that stands beside a twin, which keeps its spelling.
+  Resolved resolved;
+  for (size_t begin = 0; begin <= path.size();) {
+    size_t end = path.find('\\', begin);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(begin, end - begin);
+    const std::wstring units = Wide(part, CP_ACP);
+    const bool twin = begin > 0 && end <= standing && !TwinsOf(path.substr(0, end)).empty();
+    const std::string separator = begin == 0 ? "" : "/";
+    resolved.spelt += separator + Utf8(units);
+    resolved.identity += separator + Utf8(twin ? units : Upper(units));
+    begin = end + 1;
+  }
+  // "dir\" is the folder "dir", as a rename takes it; a drive's root keeps its separator.
+  for (std::string* text : {&resolved.spelt, &resolved.identity}) {
+    if (text->size() > 3 && text->back() == '/') text->pop_back();
+  }
+  return resolved;
+}
+
+// Looking a folder up on disk for its long name costs a call each, and the model asks for the same
+// names again and again: what a name resolves to is kept for the rest of the run. Its identity
+// changes with the disk only where letter-case twins come or go.
+const Resolved& Known(const std::string& name) {
+  static std::unordered_map<std::string, Resolved> known;
+  static const Resolved empty;
+  if (name.empty()) return empty;
   char folder[MAX_PATH];
   const DWORD here = GetCurrentDirectoryA(sizeof folder, folder);
   const std::string key = std::string(folder, here < sizeof folder ? here : 0) + '\0' + name;
   const auto found = known.find(key);
   if (found != known.end()) return found->second;
   if (known.size() > 100000) known.clear();
-  const std::string full = LongName(FullName(name));
-  if (full.empty()) return known.emplace(key, name).first->second;
-  // Letter case does not matter to the file system: every letter of the code page in upper case.
-  const int length = static_cast<int>(full.size());
-  const int wide = MultiByteToWideChar(CP_ACP, 0, full.data(), length, nullptr, 0);
-  std::wstring text(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, full.data(), length, &text[0], wide);
-  CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
-  const int narrow = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
-  std::string identity(static_cast<size_t>(narrow), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &identity[0], narrow, nullptr, nullptr);
-  for (char& c : identity) c = c == '\\' ? '/' : c;
-  // "dir\" is the folder "dir", as a rename takes it; a drive's root keeps its separator.
-  if (identity.size() > 3 && identity.back() == '/') identity.pop_back();
-  return known.emplace(key, identity).first->second;
+  return known.emplace(key, Resolve(name)).first->second;
 }
+
+// Which file or folder `name` reaches, every link and junction on its way followed.
+bool Reached(const std::string& name, DiskObject& reached) {
+  // Opened for no access at all, and sharing everything, a file in use is reached too.
+  const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool told = GetFileInformationByHandle(handle, &information) != 0;
+  CloseHandle(handle);
+  if (!told) return false;
+  reached = {information.dwVolumeSerialNumber,
+             (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  return true;
+}
+
+}  // namespace
+
+std::string NameIdentity(const std::string& name) { return Known(name).identity; }
+
+std::string NameOnDisk(const std::string& name) { return Known(name).spelt; }
+
+std::string FoldedIdentity(const std::string& identity) { return Utf8(Upper(Wide(identity, CP_UTF8))); }
 
 std::string DroppedFromEnd(const std::string& name) {
   // The system's own resolution tells it: with a letter after it the end is kept ("a.bgl.z"), so
@@ -81,4 +220,43 @@ std::string DroppedFromEnd(const std::string& name) {
   const char before = full.back();
   const bool inLastPart = dropped.find_first_of("\\/") == std::string::npos && before != '\\' && before != ':';
   return inLastPart ? dropped : "";
+}
+
+std::vector<std::string> LetterCaseTwins(const std::string& name) {
+  std::vector<std::string> names;
+  const std::string full = FullName(name);
+  size_t standing = 0;
+  const std::string path = LongName(full, standing);
+  if (!DeviceNamed(name).empty() || path.empty() || standing != path.size()) return names;
+  size_t last = name.find_last_of("\\/");
+  if (last == std::string::npos) last = name.size() > 1 && name[1] == ':' ? 1 : std::string::npos;
+  const std::string folders = last == std::string::npos ? "" : name.substr(0, last + 1);
+  for (const std::wstring& twin : TwinsOf(path)) {
+    // Only a twin that the code page spells letter for letter can be named by a configuration.
+    BOOL lost = FALSE;
+    const int length = static_cast<int>(twin.size());
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
+    const int narrow = WideCharToMultiByte(CP_ACP, flags, twin.data(), length, nullptr, 0, nullptr, &lost);
+    std::string text(static_cast<size_t>(narrow), '\0');
+    WideCharToMultiByte(CP_ACP, flags, twin.data(), length, &text[0], narrow, nullptr, &lost);
+    if (!lost) names.push_back(folders + text);
+  }
+  return names;
+}
+
+bool ReachedOnDisk(const std::string& name, DiskObject& reached) {
+  return !name.empty() && DeviceNamed(name).empty() && Reached(name, reached);
+}
+
+std::vector<DiskObject> FoldersHolding(const std::string& name) {
+  std::vector<DiskObject> holders;
+  if (name.empty() || !DeviceNamed(name).empty()) return holders;
+  for (std::string folder = FolderAndPart(FullName(name)).first; !folder.empty();) {
+    DiskObject reached;
+    if (Reached(folder, reached)) holders.push_back(reached);
+    const std::string above = FolderAndPart(folder).first;
+    if (above == folder || folder.back() == '\\') break;
+    folder = above;
+  }
+  return holders;
 }

@@ -1,6 +1,5 @@
 #include "lib/model/name_model.h"
 
-
 namespace {
 
 // Fills in `names` for `path` as a pass does for the path it reads; false for a path too long to
@@ -17,31 +16,101 @@ struct ModelRenames {
   void Rename(const RenameStep&, const char* from, const char* to) { model.Rename(from, to); }
 };
 
+// The parts of a name on disk, between its separators.
+std::vector<std::string> PartsOf(const std::string& spelt) {
+  std::vector<std::string> parts;
+  for (size_t begin = 0; begin <= spelt.size();) {
+    size_t end = spelt.find('/', begin);
+    if (end == std::string::npos) end = spelt.size();
+    parts.push_back(spelt.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return parts;
+}
+
+// The folder of a name on disk; empty for the root and for a device.
+std::string FolderOf(const std::string& spelt) {
+  const size_t slash = spelt.find_last_of('/');
+  return slash == std::string::npos || slash == 0 || spelt.compare(0, 4, "//./") == 0 ? "" : spelt.substr(0, slash);
+}
+
 }  // namespace
 
 bool SameName(const std::string& a, const std::string& b) { return NameIdentity(a) == NameIdentity(b); }
 
+RenameOutcome OutcomeOfDevices(const std::string& from, const std::string& to) {
+  if (!DeviceNamed(from).empty()) return RenameOutcome::kSourceMissing;
+  if (!DeviceNamed(to).empty()) return RenameOutcome::kTargetExists;
+  return RenameOutcome::kRenamed;
+}
+
+NameModel::Entries::const_iterator NameModel::Locate(const std::string& spelt) const {
+  if (spelt.empty()) return entries_.end();
+  const auto exact = entries_.find(spelt);
+  if (exact != entries_.end()) return exact;
+  // Wine looks for each part as it is spelt first, and where it is not there, for the first name in
+  // its folder with the same letters: of the names that share their letters with `spelt`, those
+  // that share the spelling of each part in turn, where any does.
+  const std::string letters = FoldedIdentity(spelt);
+  std::vector<Entries::const_iterator> found;
+  for (auto at = entries_.begin(); at != entries_.end(); ++at) {
+    if (FoldedIdentity(at->first) == letters) found.push_back(at);
+  }
+  const std::vector<std::string> parts = PartsOf(spelt);
+  for (size_t part = 0; part < parts.size() && found.size() > 1; ++part) {
+    std::vector<Entries::const_iterator> spelled;
+    for (const auto& at : found) {
+      if (PartsOf(at->first)[part] == parts[part]) spelled.push_back(at);
+    }
+    if (!spelled.empty()) found = spelled;
+  }
+  return found.empty() ? entries_.end() : found.front();
+}
+
+std::string NameModel::KeyFor(const std::string& name) const {
+  const std::string spelt = NameOnDisk(name);
+  for (std::string folder = FolderOf(spelt); !folder.empty(); folder = FolderOf(folder)) {
+    const auto held = Locate(folder);
+    if (held != entries_.end()) return held->first + spelt.substr(folder.size());
+  }
+  return spelt;
+}
+
 void NameModel::Set(const std::string& name, std::string label) {
-  if (!name.empty()) entries_[NameIdentity(name)] = {name, std::move(label)};
+  if (name.empty() || !DeviceNamed(name).empty()) return;
+  // A name found in another letter case is the same file, but for a twin that stands on disk, whose
+  // identity is its own.
+  const auto found = Locate(NameOnDisk(name));
+  const std::string key =
+      found != entries_.end() && NameIdentity(found->second.name) == NameIdentity(name) ? found->first : KeyFor(name);
+  if (key.empty()) return;
+  entries_[key] = {name, std::move(label)};
 }
 
 const std::string* NameModel::Find(const std::string& name) const {
-  const auto found = entries_.find(NameIdentity(name));
+  const auto found = Locate(NameOnDisk(name));
   return found == entries_.end() ? nullptr : &found->second.label;
 }
 
 RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return RenameOutcome::kEmptyName;
-  const std::string source = NameIdentity(from);
-  const std::string target = NameIdentity(to);
-  if (entries_.count(source) == 0) return RenameOutcome::kSourceMissing;
-  if (source == NameIdentity(".")) return RenameOutcome::kRefused;
-  if (IsInside(target, source)) return RenameOutcome::kIntoItself;
-  // A name that holds something stands on disk, as a folder at least.
-  for (const auto& [identity, entry] : entries_) {
-    if (identity == target || IsInside(identity, target)) return RenameOutcome::kTargetExists;
+  const RenameOutcome device = OutcomeOfDevices(from, to);
+  if (device != RenameOutcome::kRenamed) return device;
+  const auto found = Locate(NameOnDisk(from));
+  if (found == entries_.end()) return RenameOutcome::kSourceMissing;
+  const std::string source = found->first;
+  const std::string target = KeyFor(to);
+  const std::string sourceLetters = FoldedIdentity(source);
+  const std::string targetLetters = FoldedIdentity(target);
+  if (sourceLetters == FoldedIdentity(NameOnDisk("."))) return RenameOutcome::kRefused;
+  if (IsInside(targetLetters, sourceLetters)) return RenameOutcome::kIntoItself;
+  // A name taken in any letter case is taken; a name that holds something stands on disk, as a
+  // folder at least.
+  for (const auto& [spelt, entry] : entries_) {
+    const std::string letters = FoldedIdentity(spelt);
+    if (letters == targetLetters || IsInside(letters, targetLetters)) return RenameOutcome::kTargetExists;
   }
-  std::map<std::string, Entry> moved;
+  Entries moved;
   for (auto at = entries_.begin(); at != entries_.end();) {
     std::string tail;
     if (at->first == source) {
@@ -54,7 +123,7 @@ RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) 
     }
     at = entries_.erase(at);
   }
-  for (auto& [identity, entry] : moved) entries_[identity] = std::move(entry);
+  for (auto& [spelt, entry] : moved) entries_[spelt] = std::move(entry);
   return RenameOutcome::kRenamed;
 }
 
@@ -94,8 +163,8 @@ void ModelSteps(const Pass& pass, const std::string& path, NameModel& model, uns
 OwnFileMove OwnFileMovedByPass(const Pass& pass, const std::string& path) {
   for (Role role : RolesOf(pass)) {
     const std::string name = VariantNameOf(path, role);
-    const OwnFile what = OwnFileMovedBy(name);
-    if (what != OwnFile::kNone) return {what, role, name};
+    const OwnFileReach reach = OwnFileMovedBy(name);
+    if (reach.what != OwnFile::kNone) return {reach.what, role, name, reach.itself};
   }
   return {};
 }

@@ -23,9 +23,17 @@ enum class RenameOutcome {
 // Whether `a` and `b` are two spellings of one name: they have one identity (name_identity.h).
 bool SameName(const std::string& a, const std::string& b);
 
+// What a rename from or to a device of Windows (DeviceNamed, name_identity.h) ends in, whatever
+// stands on disk: nothing stands under a device's name as a file, so a rename from one finds nothing
+// under it; and the device holds its name, so a rename to one finds that name taken, as Windows and
+// Wine both say ("the file exists"). kRenamed where neither name is a device.
+RenameOutcome OutcomeOfDevices(const std::string& from, const std::string& to);
+
 // Names and what stands under each (a label that tells files apart: a file's contents, say, or the
-// name it stood under before a pass), each name once by its identity. A name inside a folder of the
-// model moves with the folder, as on disk.
+// name it stood under before a pass). A name inside a folder of the model moves with the folder, as
+// on disk. Names are found as Wine finds them: in any letter case, but the spelling given first,
+// part by part, so that of two names on a Linux disk that differ in letter case only (a.bgl and
+// A.BGL), each finds its own file while it stands, and either the other once it has moved.
 class NameModel {
  public:
   struct Entry {
@@ -33,22 +41,33 @@ class NameModel {
     std::string label;
   };
 
-  // Puts `label` under `name`, in place of what stood there.
+  // Puts `label` under `name`, in place of what stood there (found as a rename finds it, but a
+  // letter-case twin on disk, which is a file of its own). A device's name holds no file: nothing
+  // is put under it.
   void Set(const std::string& name, std::string label);
   // The label under `name`, or null when nothing stands there.
   const std::string* Find(const std::string& name) const;
   bool Exists(const std::string& name) const { return Find(name) != nullptr; }
   // Moves what stands under `from` to `to`, with everything inside it, under the same rules as the
-  // platform's rename: it never replaces anything, and never moves the current folder (the
-  // simulator's), which Windows and Wine keep from a rename while a process runs in it.
+  // platform's rename: it never replaces anything (a name taken in any letter case is taken), never
+  // moves to or from a device, and never moves the current folder (the simulator's), which Windows
+  // and Wine keep from a rename while a process runs in it.
   RenameOutcome Rename(const std::string& from, const std::string& to);
 
-  // Every name of the model with its label, by identity.
+  // Every name of the model with its label, by the name on disk it stands under (NameOnDisk, as the
+  // model keeps it after its renames).
   const std::map<std::string, Entry>& entries() const { return entries_; }
   bool operator==(const NameModel& other) const;
 
  private:
-  std::map<std::string, Entry> entries_;  // by identity
+  using Entries = std::map<std::string, Entry>;
+  // The entry that a name on disk `spelt` (NameOnDisk) finds, as Wine finds it; end() for none.
+  Entries::const_iterator Locate(const std::string& spelt) const;
+  // The name on disk that a file put under `name` is kept under: NameOnDisk, but with the folder of
+  // the model that it lies in spelt as the model keeps that folder.
+  std::string KeyFor(const std::string& name) const;
+
+  Entries entries_;  // by the name on disk
 };
 
 // The name of `path` in `role`, built as the passes build it; empty for a path too long to have one.
@@ -69,5 +88,6 @@ struct OwnFileMove {
   OwnFile what = OwnFile::kNone;
   Role role = kActive;
   std::string name;
+  bool itself = true;  // the name reaches that file itself; false: a folder that holds it
 };
 OwnFileMove OwnFileMovedByPass(const Pass& pass, const std::string& path);

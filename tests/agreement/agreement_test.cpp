@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "tests/agreement/cases.h"
+#include "tests/agreement/linux_disk.h"
 #include "tests/run_program.h"
 #include "tests/sandbox.h"
 
@@ -39,7 +40,7 @@
 #include "module/records.h"
 #else
 #include "lib/text/windows_1252.h"
-#include "lib/wine_names/wine_names.h"
+#include "lib/wine_names/name_text_rules.h"
 #endif
 
 namespace {
@@ -55,35 +56,20 @@ long gOnlyCase = -1;
 
 // ---- The disk ----------------------------------------------------------------------------------
 
-// What stands in the simulator's folder outside `modules`, by name relative to it, with "/".
-struct Disk {
-  std::map<std::string, std::string> files;  // name: contents
-  std::set<std::string> folders;
-};
+// What stands in the simulator's folder outside `modules`, by name relative to it, with "/": the
+// files with what each holds, and the folders.
+using Disk = LinuxDisk;
 
-Disk ReadDisk(const fs::path& root) {
-  Disk disk;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = it->path().lexically_relative(root).generic_u8string();
-    if (it.depth() == 0 && name == "modules") {
-      it.disable_recursion_pending();
-    } else if (it->is_directory()) {
-      disk.folders.insert(name);
-    } else {
-      disk.files[name] = ReadFile(it->path());
-    }
-  }
-  return disk;
-}
+Disk ReadDisk(const fs::path& root) { return ReadLinuxDisk(root); }
 
 // Lays out the case's folders and files in the sandbox, after removing all that stands there but
 // `modules`.
 void LayOut(const AgreementCase& c, const Sandbox& sandbox) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(sandbox.root())) {
-    if (entry.path().filename() != "modules") fs::remove_all(entry.path());
-  }
-  for (const std::string& folder : c.folders) sandbox.Write(folder + "/f", folder + "/f");
-  for (const std::string& file : c.files) sandbox.Write(file, file);
+  ClearLinuxDisk(sandbox.root());
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string& folder : c.folders) files.emplace_back(folder + "/f", folder + "/f");
+  for (const std::string& file : c.files) files.emplace_back(file, file);
+  WriteOnLinuxDisk(sandbox, files);
 }
 
 // What the module moved: "before>after" for each file whose name changed (each file holds the name
@@ -123,8 +109,7 @@ bool Moved(const Disk& before, const std::string& moves, Disk& after) {
 
 // ---- Names as the platform resolves them -------------------------------------------------------
 
-// Letter case folded, as Windows compares names (ASCII and the Latin-1 letters of UTF-8). The cases
-// lay out names in small letters only, so natively folding changes nothing.
+// Letter case folded, as Windows compares names (ASCII and the Latin-1 letters of UTF-8).
 std::string Folded(std::string text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
@@ -152,7 +137,7 @@ std::string Utf8(const std::wstring& wide) {
 }
 
 // The full path that Windows makes of `name`: the system's own rules for separators, "." and
-// "..", trailing dots and blanks.
+// "..", trailing dots and blanks, and devices.
 std::string FullPath(const std::string& name) {
   std::wstring full(32768, L'\0');
   full.resize(GetFullPathNameW(Wide(name).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr));
@@ -169,8 +154,9 @@ std::string RootName() {
 #endif
 }
 
-// `name` as the module's renames take it, as a name relative to the simulator's folder `root`,
-// with "/", letter case folded; empty for an empty name, and marked for one outside the folder.
+// `name` as the module's renames take it before they look at the disk, as a name relative to the
+// simulator's folder `root`, with "/", spelt as given; empty for an empty name, and marked for one
+// outside the folder or a device. Where it stands on disk, and in which letter case, OnDisk tells.
 std::string Resolved(const std::string& name, const std::string& root) {
   if (name.empty()) return "";
 #ifdef _WIN32
@@ -178,8 +164,8 @@ std::string Resolved(const std::string& name, const std::string& root) {
   if (Folded(full.substr(0, root.size() + 1)) != Folded(root + "\\")) return "(outside) " + full;
   std::string relative = full.substr(root.size() + 1);
 #else
-  // Names resolve as our stand-ins resolve them, which the name-rule tests hold to Wine's; they take
-  // the text in Windows-1252, where the plan's JSON has it in UTF-8.
+  // Names resolve as our stand-ins resolve them, which the name-rule tests hold to Wine's: by the
+  // rules on text first, in Windows-1252, where the plan's JSON has them in UTF-8.
   std::string text;
   for (size_t i = 0; i < name.size();) {
     const auto lead = static_cast<unsigned char>(name[i]);
@@ -191,15 +177,16 @@ std::string Resolved(const std::string& name, const std::string& root) {
     text += static_cast<char>(byte);
     i += length;
   }
-  char resolvedName[kUnixPathSize];
-  if (ResolveWindowsName(text.c_str(), resolvedName) != WindowsName::kPath) return "(nothing) " + name;
-  std::string relative = resolvedName;
-  if (relative.compare(0, root.size(), root) == 0 && relative.size() > root.size() &&
-      (relative[root.size()] == '/' || relative[root.size()] == '\\')) {
-    relative = relative.substr(root.size() + 1);
-  } else if (relative[0] == '/') {
-    return "(outside) " + name;
+  char device[8];
+  if (IsDeviceName(text.c_str(), device)) return "(device) " + name;
+  // A case names the simulator's folder by its full name, or names files relative to it.
+  const bool absolute = text.compare(0, root.size(), root) == 0;
+  char spelt[kUnixPathSize];
+  char detail[8];
+  if (TextOfName(absolute ? text.c_str() + root.size() : text.c_str(), true, spelt, detail) != NameFault::kNone) {
+    return "(nothing) " + name;
   }
+  std::string relative = spelt;
 #endif
   std::vector<std::string> parts;
   size_t start = 0;
@@ -217,39 +204,64 @@ std::string Resolved(const std::string& name, const std::string& root) {
   }
   std::string joined;
   for (const std::string& part : parts) joined += (joined.empty() ? "" : "/") + part;
-  return Folded(joined);
+  return joined;
 }
 
 // ---- What stands where -------------------------------------------------------------------------
 
-// What stands under a name: the name a file was laid out under (its contents), a folder's with a
-// "/" after it (told by the marker it holds), or "-" for nothing.
-struct Entry {
-  std::string name;  // the name on disk
-  std::string what;
-};
-using Layout = std::map<std::string, Entry>;  // by resolved name
+// What stands under each name on disk (relative, with "/"): the name a file was laid out under (its
+// contents), or a folder's with a "/" after it (told by the marker it holds).
+using Layout = std::map<std::string, std::string>;
 
-Layout LayoutOf(const Disk& disk, std::vector<std::string>& problems) {
+Layout LayoutOf(const Disk& disk) {
   Layout layout;
-  auto add = [&](const std::string& name, const std::string& what) {
-    const auto [it, added] = layout.emplace(Folded(name), Entry{name, what});
-    if (!added) problems.push_back("\"" + it->second.name + "\" and \"" + name + "\" differ only in letter case");
-  };
   for (const std::string& folder : disk.folders) {
     const auto marker = disk.files.find(folder + "/f");
-    add(folder, marker == disk.files.end() ? "?/" : marker->second.substr(0, marker->second.size() - 1));
+    layout[folder] = marker == disk.files.end() ? "?/" : marker->second.substr(0, marker->second.size() - 1);
   }
-  for (const auto& [name, contents] : disk.files) add(name, contents);
+  for (const auto& [name, contents] : disk.files) layout[name] = contents;
   return layout;
 }
 
-std::string WhatStands(const Layout& layout, const std::string& name) {
-  const auto found = layout.find(name);
-  return found == layout.end() ? "-" : found->second.what;
+// The name on disk that `name` (as Resolved gives it) finds in `layout`, as Wine finds it: part by
+// part, the spelling given where it stands, else the first name there in another letter case; from
+// the first part that stands nowhere on, the rest as given.
+std::string OnDisk(const Layout& layout, const std::string& name) {
+  if (name.empty() || name[0] == '(') return name;
+  std::string path;
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    const std::string spelt = path.empty() ? part : path + "/" + part;
+    if (layout.count(spelt) == 0) {
+      const std::string folder = path.empty() ? "" : path + "/";
+      std::string found;
+      for (const auto& entry : layout) {
+        const std::string& key = entry.first;
+        if (key.size() == spelt.size() && key.compare(0, folder.size(), folder) == 0 &&
+            key.find('/', folder.size()) == std::string::npos && Folded(key.substr(folder.size())) == Folded(part)) {
+          found = key;
+          break;
+        }
+      }
+      if (found.empty()) return spelt + name.substr(end);
+      path = found;
+    } else {
+      path = spelt;
+    }
+    start = end + 1;
+  }
+  return path;
 }
 
-// Moves what stands under `from`, and all inside it, to `to`.
+// What stands under `name` (as Resolved gives it), or "-" for nothing.
+std::string WhatStands(const Layout& layout, const std::string& name) {
+  const auto found = layout.find(OnDisk(layout, name));
+  return found == layout.end() ? "-" : found->second;
+}
+
+// Moves what stands under `from`, and all inside it, to `to` (both names on disk).
 void MoveTree(Layout& layout, const std::string& from, const std::string& to) {
   Layout moved;
   for (auto it = layout.begin(); it != layout.end();) {
@@ -280,7 +292,7 @@ std::vector<std::string> Disagreements(const json& plan, const Layout& before, c
   for (const json& rename : plan["renames"]) {
     if (!rename["succeeded"].get<bool>()) continue;
     const std::string fromName = rename["from"], toName = rename["to"];
-    const std::string from = Resolved(fromName, root), to = Resolved(toName, root);
+    const std::string from = OnDisk(renamed, Resolved(fromName, root)), to = OnDisk(renamed, Resolved(toName, root));
     if (renamed.count(from) == 0) {
       lines.push_back("the plan renames \"" + fromName + "\" to \"" + toName + "\", but nothing stands under it then");
     } else if (renamed.count(to) != 0) {
@@ -289,11 +301,11 @@ std::vector<std::string> Disagreements(const json& plan, const Layout& before, c
       MoveTree(renamed, from, to);
     }
   }
-  std::set<std::string> wrong;  // the resolved names that a line is given for
+  std::set<std::string> wrong;  // the names on disk that a line is given for
   for (const json& group : plan["after"]) {
     for (const json& entry : group["names"]) {
       const std::string spelt = entry["name"];
-      const std::string name = Resolved(spelt, root);
+      const std::string name = OnDisk(after, Resolved(spelt, root));
       if (name.empty()) continue;
       std::string said = "-";
       if (entry["exists"].get<bool>()) {
@@ -312,11 +324,15 @@ std::vector<std::string> Disagreements(const json& plan, const Layout& before, c
   for (const auto& entry : after) names.insert(entry.first);
   for (const std::string& name : names) {
     if (wrong.count(name) != 0 || Inside(name, wrong)) continue;
-    const std::string left = WhatStands(renamed, name), holds = WhatStands(after, name);
-    if (left != holds) {
+    // Under its very spelling: the renames spell each new name as Wine does.
+    const auto under = [&name](const Layout& layout) {
+      const auto found = layout.find(name);
+      return found == layout.end() ? std::string("-") : found->second;
+    };
+    const std::string leaves = under(renamed), held = under(after);
+    if (leaves != held) {
       wrong.insert(name);
-      const auto shown = after.count(name) != 0 ? after.at(name).name : name;
-      lines.push_back("\"" + shown + "\": the plan's renames leave " + left + ", the disk holds " + holds);
+      lines.push_back("\"" + name + "\": the plan's renames leave " + leaves + ", the disk holds " + held);
     }
   }
   return lines;
@@ -419,13 +435,9 @@ bool Planned(int pass, json& plan, std::string& error) {
   return false;
 }
 
-// Where the plan and the disk after the pass disagree, and what is wrong with the two layouts.
+// Where the plan and the disk after the pass disagree.
 std::vector<std::string> Compared(const json& plan, const Disk& before, const Disk& after, const std::string& root) {
-  std::vector<std::string> lines;
-  const Layout layoutBefore = LayoutOf(before, lines);
-  const Layout layoutAfter = LayoutOf(after, lines);
-  for (const std::string& line : Disagreements(plan, layoutBefore, layoutAfter, root)) lines.push_back(line);
-  return lines;
+  return Disagreements(plan, LayoutOf(before), LayoutOf(after), root);
 }
 
 #ifdef _WIN32
@@ -453,7 +465,9 @@ std::vector<std::string> DisagreementsOn(const AgreementCase& c, int pass) {
   std::string error;
   if (!Planned(pass, plan, error)) return {error};
   const Disk before = ReadDisk(sandbox.root());
-  return Compared(plan, before, ModulePass(pass, sandbox), root);
+  const std::vector<std::string> lines = Compared(plan, before, ModulePass(pass, sandbox), root);
+  ClearLinuxDisk(sandbox.root());
+  return lines;
 }
 
 // Case `c` less every key line, folder and file whose absence keeps the plan and the module
@@ -503,6 +517,11 @@ void RunCase(const AgreementCase& c) {
     }
   }
   const Disk before = ReadDisk(sandbox.root());
+  // What Windows cannot remove by the names it takes for devices goes now, as the sandbox goes.
+  struct Cleared {
+    const Sandbox& sandbox;
+    ~Cleared() { ClearLinuxDisk(sandbox.root()); }
+  } cleared{sandbox};
 
   Disk after[2];
   const auto kept = KeptOutcomes().find(c.number);

@@ -45,12 +45,24 @@ const KeyPath kKeyPaths[] = {
     {"s\\ax", 2},    {"s", 3},         {"t\\s", 2},     {"t\\s\\a.bgl", 2}, {"s\\\xC3\xA9.bgl", 1},
 };
 
+// The paths of the cases on a Linux disk besides: a device's name as the active name (con), under
+// every name (aux.bgl, aux.bgl2 and aux.bglx are AUX), and as the second and third (lpt2, lpt3).
+const KeyPath kLinuxDiskKeyPaths[] = {{"s\\con", 2}, {"s\\aux.bgl", 1}, {"s\\lpt", 2}};
+
 // Names that may stand in folder s: the variant names of every key inside it, those of the
 // variants that keys name, and what a trailing dot or blank makes of a.bgl's second variant.
 const char* const kNamesInS[] = {
     "a.bgl", "a.bgl2", "a.bgl3", "a.bglx", "a.bgl22", "a.bgl23", "a.bgl2x", "a.bgl.2", "a.bgl 2",
     "b.bgl", "b.bgl2", "b.bgl3", "b.bglx", "a",       "a2",      "a3",      "ax",      "a22",
     "a23",   "a2x",    "ax2",    "ax3",    "axx",     "\xC3\xA9.bgl", "\xC3\xA9.bgl2", "\xC3\xA9.bglx",
+};
+
+// What may stand in folder s besides on a Linux disk: files under devices' names, which no rename
+// reaches, and letter-case twins of the names of groups, which Wine takes for a name once the file
+// of its own spelling has moved. A twin is all capitals, as a key in capitals spells it, so that
+// every spelling of a key finds its file as it is spelt or in one letter case only.
+const char* const kLinuxDiskNamesInS[] = {
+    "con", "con2", "conx", "aux.bgl", "aux.bglx", "lpt", "lpt2", "lpt3", "lptx", "A.BGL", "A.BGL2", "A2",
 };
 
 bool IsAscii(const std::string& path) {
@@ -106,7 +118,7 @@ std::string Written(const std::string& value, Dice& dice) {
   return quoted ? "\"" + value + "\"" : value;
 }
 
-void MakeSection(ConfigSection& section, const ConfigSection* earlier, bool portable, Dice& dice) {
+void MakeSection(ConfigSection& section, const ConfigSection* earlier, bool portable, bool linuxDisk, Dice& dice) {
   section.present = !dice.OneIn(12);
   if (!section.present) return;
   for (unsigned position = 1; position <= 5; ++position) {
@@ -118,9 +130,14 @@ void MakeSection(ConfigSection& section, const ConfigSection* earlier, bool port
     if (kind == 2) {
       value = earlier->lines[dice.Below(static_cast<unsigned>(earlier->lines.size()))].value;
     } else if (kind == 3) {
+      std::vector<const KeyPath*> keys;
+      for (const KeyPath& key : kKeyPaths) keys.push_back(&key);
+      if (linuxDisk) {
+        for (const KeyPath& key : kLinuxDiskKeyPaths) keys.push_back(&key);
+      }
       std::vector<unsigned> weights;
-      for (const KeyPath& key : kKeyPaths) weights.push_back(portable && !IsAscii(key.path) ? 0 : key.weight);
-      value = Written(Spelt(kKeyPaths[dice.Weighted(weights)].path, portable, dice), dice);
+      for (const KeyPath* key : keys) weights.push_back(portable && !IsAscii(key->path) ? 0 : key->weight);
+      value = Written(Spelt(keys[dice.Weighted(weights)]->path, portable, dice), dice);
     }
     section.lines.push_back({position, value});
   }
@@ -141,7 +158,7 @@ void MakeFolderVariant(AgreementCase& c, const std::string& name, std::initializ
   }
 }
 
-void MakeLayout(AgreementCase& c, Dice& dice) {
+void MakeLayout(AgreementCase& c, bool linuxDisk, Dice& dice) {
   // The names of a missing key ("1") and of an empty one.
   for (const char* name : {"1", "12", "13", "1x", "2", "3", "x"}) {
     if (dice.OneIn(4)) c.files.push_back(name);
@@ -150,6 +167,11 @@ void MakeLayout(AgreementCase& c, Dice& dice) {
     c.folders.push_back("s");
     for (const std::string name : kNamesInS) {
       if (dice.OneIn(EndsWithX(name) ? 3 : 2)) c.files.push_back("s/" + name);
+    }
+    if (linuxDisk) {
+      for (const std::string name : kLinuxDiskNamesInS) {
+        if (dice.OneIn(3)) c.files.push_back("s/" + name);
+      }
     }
   }
   for (const char* name : {"s2", "s3", "sx"}) MakeFolderVariant(c, name, {"a.bgl", "a.bgl2", "b.bgl"}, dice);
@@ -245,8 +267,9 @@ AgreementCase MakeCase(unsigned number) {
   AgreementCase c{number, {{"PathSwap2", false, {}}, {"PathSwap3", false, {}}}, {}, {}};
   // Half the cases keep to what every platform reads alike, so that the native run has as many.
   const bool portable = dice.OneIn(2);
-  MakeSection(c.sections[0], nullptr, portable, dice);
-  MakeSection(c.sections[1], &c.sections[0], portable, dice);
-  MakeLayout(c, dice);
+  const bool linuxDisk = number >= kFirstLinuxDiskCase;
+  MakeSection(c.sections[0], nullptr, portable, linuxDisk, dice);
+  MakeSection(c.sections[1], &c.sections[0], portable, linuxDisk, dice);
+  MakeLayout(c, linuxDisk, dice);
   return c;
 }

@@ -1,5 +1,6 @@
 // Random configurations over a few files, each file spelt in several ways, with groups that
-// overlap, folders nested in folders and random names present on disk. Each case is made from its
+// overlap, folders nested in folders and random names present on disk, devices' names and
+// letter-case twins among them. Each case is made from its
 // number alone, so that every build, native or Windows, makes the same cases.
 #pragma once
 
@@ -39,6 +40,10 @@ struct AgreementCase {
   std::string Fingerprint() const;
 };
 
-constexpr unsigned kCaseCount = 300;
+constexpr unsigned kCaseCount = 450;
+// The cases from this number on also name, and lay out, what only a Linux disk holds: files under
+// names that Windows takes for devices (con, aux.bgl, lpt2), and names that differ from others in
+// letter case only (A.BGL beside a.bgl). The cases before it are made as they always were.
+constexpr unsigned kFirstLinuxDiskCase = 300;
 
 AgreementCase MakeCase(unsigned number);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct UnsafeCase {
   std::string path;
   const char* moves;  // the words for what it moves; null for a path that moves none of them
   const char* named = nullptr;  // the name that moves it, where that is a variant name
+  // A symbolic link made first, relative to the simulator's folder, and what it leads to.
+  const char* link = nullptr;
+  const char* target = nullptr;
 };
 
 const UnsafeCase kCases[] = {
@@ -49,11 +53,22 @@ const UnsafeCase kCases[] = {
     {"start", "..", "a folder that holds the simulator's folder"},
     {"stop", kAboveMark, "a folder that holds the simulator's folder"},
     {"start", std::string(kAboveMark) + "\\FS2\\modules", "the modules folder"},
+    // Through a link to a folder on the way, and through a link as the last part, which a rename
+    // under Wine follows too: what the path reaches decides, not how it is spelt.
+    {"start", "Addon Scenery\\up\\modules", "the modules folder", nullptr, "Addon Scenery/up", ".."},
+    {"stop", "Addon Scenery\\link\\Korvanel.ini", "the configuration", nullptr, "Addon Scenery/link", "../modules"},
+    {"start", "Addon Scenery\\up\\modules\\Korvanel.dll", "the module's own file", nullptr, "Addon Scenery/up", ".."},
+    {"start", "Addon Scenery\\mods", "the modules folder", nullptr, "Addon Scenery/mods", "../modules"},
+    {"stop", "Addon Scenery\\here", "the simulator's folder itself", nullptr, "Addon Scenery/here", ".."},
+    {"start", "Addon Scenery\\top", "a folder that holds the simulator's folder", nullptr, "Addon Scenery/top",
+     "../.."},
     // Beside them, and taken: a file in the modules folder, a name that only begins like the
-    // modules folder, and a Korvanel.ini outside it.
+    // modules folder, a Korvanel.ini outside it, and through the links files that are none of them.
     {"start", "modules\\scenery.bgl", nullptr},
     {"start", "Modules2", nullptr},
     {"stop", "Korvanel.ini", nullptr},
+    {"start", "Addon Scenery\\up\\scenery.bgl", nullptr, nullptr, "Addon Scenery/up", ".."},
+    {"start", "Addon Scenery\\mods\\scenery.bgl", nullptr, nullptr, "Addon Scenery/mods", "../modules"},
 };
 
 // `path` with the drive path of the sandbox's folder in place of its mark.
@@ -74,6 +89,13 @@ TEST(UnsafePaths, CheckWarnsAndTheEditsRefuse) {
     const fs::path folder = sandbox.root() / kSimulator;
     sandbox.Write(std::string(kSimulator) + "/modules/Korvanel.dll", "the module");
     const fs::path config = folder / "modules" / "Korvanel.ini";
+    // A link is made, and taken away again, by a shell: Wine sees it as the folder it leads to.
+    std::unique_ptr<LaidByShell> link;
+    if (test.link != nullptr) {
+      const std::string name = "'" + std::string(kSimulator) + "/" + test.link + "'";
+      link = std::make_unique<LaidByShell>(sandbox, "mkdir -p \"$(dirname " + name + ")\" && ln -s '" + test.target +
+                                                        "' " + name, "rm -f " + name);
+    }
     fs::current_path(folder);
 
     // Written by hand at position 1 of the pass's section.

@@ -65,8 +65,14 @@ std::vector<std::string> NamesThatMatter(const PathsRead& paths, const std::vect
   }
   std::vector<std::string> names;
   std::set<std::string> seen;
+  // A name's letter-case twins on a Linux disk matter too: Wine takes one for the name once the
+  // file of its own spelling has moved.
   const auto add = [&](const std::string& name) {
-    if (!name.empty() && seen.insert(NameIdentity(name)).second) names.push_back(name);
+    if (name.empty() || !seen.insert(NameIdentity(name)).second) return;
+    names.push_back(name);
+    for (const std::string& twin : LetterCaseTwins(name)) {
+      if (seen.insert(NameIdentity(twin)).second) names.push_back(twin);
+    }
   };
   for (const auto& group : groups) {
     for (const std::string& name : group) add(name);

@@ -3,17 +3,16 @@
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/words/companion_words.h"
 #include "lib/companion/words/pass_words.h"
-#include "lib/model/name_identity.h"
 #include "variants/variant_list.h"
 
 std::string OwnFileWhat(const OwnFileMove& move) {
+  const auto itselfOrHolder = [&](const char* itself, const char* holder) { return move.itself ? itself : holder; };
   switch (move.what) {
     case OwnFile::kSimulatorFolder:
-      return NameIdentity(move.name) == NameIdentity(".") ? "the simulator's folder itself"
-                                                          : "a folder that holds the simulator's folder";
-    case OwnFile::kModulesFolder: return "the modules folder";
-    case OwnFile::kConfiguration: return "the configuration";
-    case OwnFile::kModule: return "the module's own file";
+      return itselfOrHolder("the simulator's folder itself", "a folder that holds the simulator's folder");
+    case OwnFile::kModulesFolder: return itselfOrHolder("the modules folder", "a folder that holds the modules folder");
+    case OwnFile::kConfiguration: return itselfOrHolder("the configuration", "a folder that holds the configuration");
+    case OwnFile::kModule: return itselfOrHolder("the module's own file", "a folder that holds the module's own file");
     case OwnFile::kNone: break;
   }
   return "";

@@ -16,6 +16,8 @@ namespace {
 // missing: the system refused it, and says why.
 RenameOutcome WhyNotRenamed(const char* from, const char* to, SystemRefusal& refusal) {
   if (*from == '\0' || *to == '\0') return RenameOutcome::kEmptyName;
+  const RenameOutcome device = OutcomeOfDevices(from, to);
+  if (device != RenameOutcome::kRenamed) return device;
   if (!LookUpName(from).exists) {
     SystemRefusal looked = LookUpRefusal(from);
     if (looked.words.empty()) return RenameOutcome::kSourceMissing;

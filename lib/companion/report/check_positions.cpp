@@ -4,6 +4,7 @@
 
 #include "lib/companion/edit/configuration_files.h"
 #include "lib/companion/report/check_groups.h"
+#include "lib/companion/report/check_names_on_disk.h"
 #include "lib/companion/report/check_unsafe.h"
 #include "lib/companion/report/check_words.h"
 #include "lib/companion/simulator/simulator_folder.h"
@@ -158,6 +159,8 @@ void JudgePosition(CheckReport& report, const SectionReport& section, PositionRe
              " bytes or more is passed over: no rename is made for it. " + ShortenAdvice());
     return;
   }
+  if (JudgeDeviceNames(report, section, position)) return;
+  WarnOfLetterCaseTwins(report, section, position);
   NameChanged(report, place, position);
   NotWritable(report, place, position);
   const std::string active = Quoted(position.path);

@@ -16,7 +16,7 @@ enum class KeyState { kSet, kEmpty, kMissing };
 // What `check` says of one position. kCount is no verdict: it counts them.
 enum class Verdict {
   kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kNoAccess, kOneFile, kIncomplete, kUnsafe, kNotRead,
-  kCount,
+  kDevice, kCount,
 };
 
 // What a finding is about. kCount is no code: it counts them.
@@ -24,7 +24,7 @@ enum class FindingCode {
   kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kNoAccess, kOneFile, kIncomplete,
   kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
   kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kLetterChanged, kUtf8WithoutBom, kUtf16WithoutBom,
-  kCommentInValue, kLinuxPath, kUnsafePath, kCount,
+  kCommentInValue, kLinuxPath, kUnsafePath, kDeviceName, kLetterCaseTwin, kCount,
 };
 
 // A warning needs attention (and makes `check` exit with 1); a note only tells.

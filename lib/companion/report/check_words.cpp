@@ -21,6 +21,7 @@ const CodeText kVerdictTexts[] = {
     {"incomplete", "incomplete"},
     {"unsafe", "unsafe"},
     {"not-read", "not read"},
+    {"device", "device"},
 };
 static_assert(std::size(kVerdictTexts) == static_cast<size_t>(Verdict::kCount), "a verdict without its text");
 
@@ -62,6 +63,8 @@ const CodeText& TextOf(FindingCode code) {
       {"comment-in-value", "a comment after a value, which the module reads as part of the path"},
       {"linux-path", "a path that begins with \"/\": a Linux path under Wine, not on Windows"},
       {"unsafe-path", "a path whose renames would move the simulator's own files"},
+      {"device-name", "a name that Windows takes for a device, which no rename reaches"},
+      {"letter-case-twin", "names on a Linux disk that differ in letter case only, which Wine takes for one"},
   };
   static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
   return kFindingTexts[static_cast<size_t>(code)];

@@ -23,12 +23,8 @@ NameFacts LookUpName(const std::string& name) {
   struct stat info;
   if (name.empty()) return facts;
   // Names are found as the module's stand-ins find them, so as Wine finds them. A device of Windows
-  // (NUL, say) is there as an empty file, as the Windows calls show one.
-  switch (ResolveWindowsName(name.c_str(), path)) {
-    case WindowsName::kDevice: facts.exists = true; return facts;
-    case WindowsName::kNothing: return facts;
-    case WindowsName::kPath: break;
-  }
+  // (NUL, say) is no file, and no file stands under its name (DeviceNamed, name_identity.h).
+  if (ResolveWindowsName(name.c_str(), path) != WindowsName::kPath) return facts;
   // The rename acts on a symbolic link itself, so the link is what stands there; what it is, the
   // file or folder it leads to tells.
   if (lstat(path, &info) != 0) return facts;

@@ -9,6 +9,7 @@
 #include "lib/companion/system/name_problem.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_windows.h"
+#include "lib/model/name_identity.h"
 
 const bool kSystemNamesInCodePage = true;
 
@@ -49,7 +50,10 @@ void SetWhatItIs(NameFacts& facts, DWORD attributes, DWORD sizeHigh, DWORD sizeL
 NameFacts LookUpName(const std::string& name) {
   NameFacts facts;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (name.empty() || !GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return facts;
+  // A device of Windows (NUL, say) is no file, and no file stands under its name, whatever the
+  // system tells of it (DeviceNamed, name_identity.h).
+  if (name.empty() || !DeviceNamed(name).empty()) return facts;
+  if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return facts;
   facts.exists = true;
   // A link to a file shows as the link here (size 0): what it leads to is what it is, where it leads
   // anywhere.
