@@ -5,7 +5,8 @@
 ; VERSION, the files (MODULE, COMPANION, MANAGER, GUIDE, SAMPLE), the outputs (SETUP, and
 ; UNINSTALLER, a copy of the uninstaller that the installer writes), and, as the tools define them,
 ; the simulator's program (SIMULATOR_PROGRAM) and the registry key and value that its set-up records
-; its folder in (SIMULATOR_KEY, SIMULATOR_VALUE).
+; its folder in (SIMULATOR_KEY, SIMULATOR_VALUE), and the file that the tools' edits take turns by
+; (EDIT_LOCK_FILE).
 ;
 ; Exit codes when run silently (/S, with /D=FOLDER for the simulator's folder):
 ;   0 installed; 2 stopped while writing (a file could not be written);
@@ -357,6 +358,8 @@ Section "Uninstall"
   Delete "$INSTDIR\korvanel.exe"
   Delete "$INSTDIR\KorvanelManager.exe"
   Delete "$INSTDIR\Korvanel.txt"
+  ; The tools' own: the empty file by which their edits of the configuration take turns.
+  Delete "$INSTDIR\${EDIT_LOCK_FILE}"
   ; This folder's own entry and shortcuts: those of the simulator's folder above Modules. The Start
   ; menu's folder goes only where no other folder's shortcuts are left in it.
   StrCpy $1 $INSTDIR

@@ -244,13 +244,15 @@ def install_and_uninstall():
     check_unchanged(before, {name: found for name, found in snapshot(root).items() if name not in added},
                     f"{folder} apart from Korvanel's files")
 
-    # The user edits the configuration, and a pass moves scenery on, before the uninstall.
+    # The user edits the configuration (the tools leave their edits' lock file, which the uninstall
+    # takes away), and a pass moves scenery on, before the uninstall.
     scenery = root / "Addon Scenery/Harbour/scenery"
     (scenery / "harbour.bgl").rename(scenery / "harbour.bglx")
     (root / "Modules/Korvanel.ini").write_bytes(USER_CONFIGURATION + b"\r\n\0")
     before = snapshot(root)
     for name in added:
         del before[name]
+    (root / "Modules/Korvanel.ini.korvanel-edit.lock").write_bytes(b"")
     prefix.uninstall_as_windows_does(folder)
     check_nothing_left(prefix, before, folder)
 
