@@ -1,7 +1,6 @@
 #include "lib/model/name_identity.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "variants/variant_list.h"
 
@@ -35,24 +34,40 @@ std::string DeviceNamed(const std::string& name) {
 OwnFileReach OwnFileMovedBy(const std::string& name) {
   const std::string moved = NameIdentity(name);
   if (moved.empty() || !DeviceNamed(name).empty()) return {OwnFile::kNone, true};
-  // What the name reaches on disk is held against each of the simulator's own files and the folders
-  // that hold it, as a link may lead there by any spelling; the identities catch what is not on
-  // disk (the module's file where there is none yet).
+  // The simulator's own files, each with what it reaches on disk and the folders that hold that,
+  // found once for a simulator's folder: a file or folder keeps its numbers when it is renamed.
+  struct Own {
+    const char* name;
+    OwnFile what;
+    bool onDisk;
+    DiskObject itself;
+    std::vector<DiskObject> holders;
+  };
+  static std::string ownFor;
+  static std::vector<Own> own;
+  if (own.empty() || ownFor != NameIdentity(".")) {
+    ownFor = NameIdentity(".");
+    own = {{".", OwnFile::kSimulatorFolder, false, {}, {}},
+           {kModulesFolderName, OwnFile::kModulesFolder, false, {}, {}},
+           {kConfigFileName, OwnFile::kConfiguration, false, {}, {}},
+           {kModuleFileName, OwnFile::kModule, false, {}, {}}};
+    for (Own& file : own) {
+      file.onDisk = ReachedOnDisk(file.name, file.itself);
+      file.holders = FoldersHolding(file.name);
+    }
+  }
+  // What the name reaches on disk is held against each of them and the folders that hold it, as a
+  // link may lead there by any spelling; the identities catch what is not on disk (the module's
+  // file where there is none yet).
   DiskObject reached;
   const bool onDisk = ReachedOnDisk(name, reached);
-  const std::pair<const char*, OwnFile> kOwnFiles[] = {{".", OwnFile::kSimulatorFolder},
-                                                      {kModulesFolderName, OwnFile::kModulesFolder},
-                                                      {kConfigFileName, OwnFile::kConfiguration},
-                                                      {kModuleFileName, OwnFile::kModule}};
-  for (const auto& [own, what] : kOwnFiles) {
-    const std::string identity = NameIdentity(own);
-    if (moved == identity) return {what, true};
-    if (IsInside(identity, moved)) return {what, false};
-    if (!onDisk) continue;
-    DiskObject itself;
-    if (ReachedOnDisk(own, itself) && itself == reached) return {what, true};
-    const std::vector<DiskObject> holders = FoldersHolding(own);
-    if (std::find(holders.begin(), holders.end(), reached) != holders.end()) return {what, false};
+  for (const Own& file : own) {
+    const std::string identity = NameIdentity(file.name);
+    if (moved == identity || (onDisk && file.onDisk && file.itself == reached)) return {file.what, true};
+    if (IsInside(identity, moved)) return {file.what, false};
+    if (onDisk && std::find(file.holders.begin(), file.holders.end(), reached) != file.holders.end()) {
+      return {file.what, false};
+    }
   }
   return {OwnFile::kNone, true};
 }

@@ -101,9 +101,16 @@ std::vector<std::string> TwinsOf(const std::string& path) {
   return others;
 }
 
+// Whether the folder `folder` is the current folder `here` or lies in it.
+bool AtOrBelow(const std::string& folder, const std::string& here) {
+  return folder.compare(0, here.size(), here) == 0 && (folder.size() == here.size() || folder[here.size()] == '/');
+}
+
 // `spelt` (NameOnDisk) in the letter case of the identity: each part folded, but a part that
-// stands on disk beside a twin, which keeps its spelling.
-std::string IdentityOf(const std::string& spelt) {
+// stands on disk beside a twin, which keeps its spelling. Twins are looked for in the current
+// folder `here` and below it, and for the last part: a twin above the simulator's folder would
+// matter only to a name that climbs out of it, and its folders are many.
+std::string IdentityOf(const std::string& spelt, const std::string& here) {
   if (spelt.empty() || spelt[0] != '/' || spelt == "/" || spelt.compare(0, 4, "//./") == 0) return spelt;
   std::string identity;
   std::string path;
@@ -111,10 +118,12 @@ std::string IdentityOf(const std::string& spelt) {
   for (size_t begin = 1; begin <= spelt.size();) {
     const size_t end = std::min(spelt.find('/', begin), spelt.size());
     const std::string part = spelt.substr(begin, end - begin);
+    const std::string folder = path.empty() ? "/" : path;
     path += "/" + part;
     struct stat info;
     onDisk = onDisk && lstat(path.c_str(), &info) == 0;
-    identity += "/" + (onDisk && !TwinsOf(path).empty() ? part : Folded(part));
+    const bool twin = onDisk && (end == spelt.size() || AtOrBelow(folder, here)) && !TwinsOf(path).empty();
+    identity += "/" + (twin ? part : Folded(part));
     begin = end + 1;
   }
   return identity;
@@ -140,7 +149,7 @@ Resolved Resolve(const std::string& name, const std::string& folder) {
   }
   const std::string path = resolved;
   const std::string spelt = Normal(path[0] == '/' ? path : folder + "/" + path);
-  return {spelt, IdentityOf(spelt)};
+  return {spelt, IdentityOf(spelt, folder)};
 }
 
 // Looking a name up on disk costs a folder read where a part is missing, and the model asks for

@@ -134,27 +134,39 @@ std::vector<std::wstring> TwinsOf(const std::string& path) {
 struct Resolved {
   std::string spelt;     // NameOnDisk
   std::string identity;  // NameIdentity
+  std::string path;      // its long name, with backslashes, in the code page
+  bool stands = false;   // all of it stands on disk
 };
 
-Resolved Resolve(const std::string& name) {
+// Whether the folder `folder` (a long name) is the current folder `here` (in upper case) or lies in it.
+bool AtOrBelow(const std::string& folder, const std::string& here) {
+  const std::string upper = Utf8(Upper(Wide(folder, CP_ACP)));
+  return upper.compare(0, here.size(), here) == 0 && (upper.size() == here.size() || upper[here.size()] == '\\');
+}
+
+Resolved Resolve(const std::string& name, const std::string& here) {
   const std::string full = FullName(name);
-  if (full.empty()) return {name, name};
+  if (full.empty()) return {name, name, "", false};
   // A device: "\\.\CON", whatever the name's folder.
   if (full.compare(0, 4, "\\\\.\\") == 0 && full.find('\\', 4) == std::string::npos) {
     const std::string device = "//./" + Utf8(Upper(Wide(full.substr(4), CP_ACP)));
-    return {device, device};
+    return {device, device, "", false};
   }
   size_t standing = 0;
   const std::string path = LongName(full, standing);
   // Part by part, folders separated by "/": as the disk spells them, and in upper case for the
-  // identity, but a part that stands beside a twin, which keeps its spelling.
-  Resolved resolved;
+  // identity, but a part that stands beside a twin, which keeps its spelling. Twins are looked for
+  // in the current folder and below it, and for the last part: a twin above the simulator's folder
+  // would matter only to a name that climbs out of it, and its folders are many.
+  Resolved resolved{"", "", path, standing == path.size()};
   for (size_t begin = 0; begin <= path.size();) {
     size_t end = path.find('\\', begin);
     if (end == std::string::npos) end = path.size();
     const std::string part = path.substr(begin, end - begin);
     const std::wstring units = Wide(part, CP_ACP);
-    const bool twin = begin > 0 && end <= standing && !TwinsOf(path.substr(0, end)).empty();
+    const bool looked = begin > 0 && end <= standing;
+    const bool twin = looked && (end == path.size() || AtOrBelow(path.substr(0, begin - 1), here)) &&
+                      !TwinsOf(path.substr(0, end)).empty();
     const std::string separator = begin == 0 ? "" : "/";
     resolved.spelt += separator + Utf8(units);
     resolved.identity += separator + Utf8(twin ? units : Upper(units));
@@ -176,11 +188,21 @@ const Resolved& Known(const std::string& name) {
   if (name.empty()) return empty;
   char folder[MAX_PATH];
   const DWORD here = GetCurrentDirectoryA(sizeof folder, folder);
-  const std::string key = std::string(folder, here < sizeof folder ? here : 0) + '\0' + name;
+  const std::string current(folder, here < sizeof folder ? here : 0);
+  const std::string key = current + '\0' + name;
   const auto found = known.find(key);
   if (found != known.end()) return found->second;
   if (known.size() > 100000) known.clear();
-  return known.emplace(key, Resolve(name)).first->second;
+  // The current folder's long name, in upper case, for as long as it is the current folder.
+  static std::string longFor;
+  static std::string longCurrent;
+  if (longFor != current || longCurrent.empty()) {
+    size_t standing = 0;
+    longFor = current;
+    longCurrent = Utf8(Upper(Wide(LongName(FullName(current), standing), CP_ACP)));
+    if (longCurrent.size() > 3 && longCurrent.back() == '\\') longCurrent.pop_back();
+  }
+  return known.emplace(key, Resolve(name, longCurrent)).first->second;
 }
 
 // Which file or folder `name` reaches, every link and junction on its way followed.
@@ -224,14 +246,12 @@ std::string DroppedFromEnd(const std::string& name) {
 
 std::vector<std::string> LetterCaseTwins(const std::string& name) {
   std::vector<std::string> names;
-  const std::string full = FullName(name);
-  size_t standing = 0;
-  const std::string path = LongName(full, standing);
-  if (!DeviceNamed(name).empty() || path.empty() || standing != path.size()) return names;
+  const Resolved& resolved = Known(name);
+  if (resolved.path.empty() || !resolved.stands) return names;
   size_t last = name.find_last_of("\\/");
   if (last == std::string::npos) last = name.size() > 1 && name[1] == ':' ? 1 : std::string::npos;
   const std::string folders = last == std::string::npos ? "" : name.substr(0, last + 1);
-  for (const std::wstring& twin : TwinsOf(path)) {
+  for (const std::wstring& twin : TwinsOf(resolved.path)) {
     // Only a twin that the code page spells letter for letter can be named by a configuration.
     BOOL lost = FALSE;
     const int length = static_cast<int>(twin.size());
