@@ -131,7 +131,8 @@ std::string ShownActiveFile(const ActiveFile& file) {
          ", " + LocalTime(file.facts.modified);
 }
 
-void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour) {
+void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour,
+               const std::string& disk) {
   const Pass& record = *report.pass;
   const std::string pass = WordsOf(record).word;
   const std::string scope = report.only == 0 ? "" : std::string(PositionKey(report.only)) + " of ";
@@ -141,7 +142,7 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
       << '\n'
       << "Simulator folder: " << PrintableNative(folder) << '\n'
       << Wrapped("At each " + pass + ", " + WordsOf(record).description + "." +
-                     (report.ran ? "" : " Nothing is changed on disk."),
+                     (report.ran ? "" : " " + disk),
                  "")
       << "\n\nRenames:\n";
 

@@ -8,9 +8,14 @@
 #include "lib/companion/passes/next_flight.h"
 #include "lib/companion/passes/pass_report.h"
 
+// What a plan says of the disk where it is only shown (`korvanel plan`, a preview).
+inline constexpr char kPlanChangesNothing[] = "Nothing is changed on disk.";
+
 // The renames of the plan or run `report` in the simulator's folder `folder`, position by position,
-// what stands under each name after it, and how many renames were made.
-void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour);
+// what stands under each name after it, and how many renames were made. A plan says `disk` of the
+// disk after what the pass does; a question that shows it, what its answer makes of it.
+void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour,
+               const std::string& disk = kPlanChangesNothing);
 
 // How a face of the companion finishes a group that did not finish: `korvanel run PASS --position N`,
 // or the window's button "Finish this group".
