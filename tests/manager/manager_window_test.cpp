@@ -421,6 +421,7 @@ TEST_F(ManagerWindow, RunAsksFirstThenRunsThePassAndShowsTheResult) {
               std::string::npos)
         << head;
     EXPECT_EQ(shown.substr(renames), plan.substr(std::min(plan.find("\n\nRenames:"), plan.size())));
+    Screenshot(std::string("run ") + pass + " question", question);
     // Answered no with the button, and with Enter: the question starts on its safe answer.
     if (std::string(pass) == "start") {
       Press(question, IDCANCEL);
