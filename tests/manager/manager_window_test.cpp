@@ -527,6 +527,41 @@ TEST_F(ManagerWindow, AFailedRunOffersToFinishTheGroupAlone) {
   }
 }
 
+// A stray file under the harbour's holding name, beside both its variants, lets no rename of that
+// group be made: the result of Run start names the file, as check does, and offers no Finish this
+// group, which could not help; the apron's group switches all the same.
+TEST_F(ManagerWindow, ARunThatMovedNoFileOfAGroupNamesWhatHoldsIt) {
+  const std::string harbour = "Addon Scenery/Harbour/scenery/harbour.bgl", apron = "Addon Scenery/Airfield/scenery/apron.bgl";
+  sandbox_.Write(harbour + "x", "a stray file");
+  const auto before = sandbox_.Files();
+  Press(main_, IDC_RUN_START);
+  HWND question = WaitForDialog("Run start now");
+  ASSERT_NE(question, nullptr);
+  Press(question, IDOK);
+  HWND result = WaitForDialog("Result of start");
+  ASSERT_NE(result, nullptr);
+  std::string shown = TextOf(GetDlgItem(result, IDC_TEXT));
+  for (size_t at; (at = shown.find("\n    ")) != std::string::npos;) {
+    shown.replace(at, shown.find_first_not_of(' ', at + 1) - at, " ");
+  }
+  EXPECT_NE(shown.find("\"Addon Scenery\\Harbour\\scenery\\harbour.bglx\" stands beside every variant name, so no "
+                       "rename can be made for this group"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("Finish this group"), std::string::npos) << shown;
+  const std::string intro = TextOf(GetDlgItem(result, IDC_TEXT_INTRO));
+  EXPECT_NE(intro.find("DynamicScenery1 did not finish"), std::string::npos) << intro;
+  EXPECT_EQ(intro.find("Finish this group"), std::string::npos) << intro;
+  EXPECT_EQ(TextOf(GetDlgItem(result, IDOK)), "Close");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(result, IDCANCEL)));
+  Screenshot("run result of a stuck group", result);
+  Press(result, IDOK);
+  WaitUntilClosed(result);
+  auto after = sandbox_.Files();
+  for (const std::string& name : {harbour, harbour + "2", harbour + "x"}) EXPECT_EQ(after[name], before.at(name)) << name;
+  EXPECT_EQ(after[apron], before.at(apron + "2"));
+}
+
 // Started outside a Modules folder, the manager asks for the simulator's folder, and refuses one
 // without a modules folder in words that say what it expected.
 class ManagerOutsideModules : public ManagerWindow {
@@ -893,6 +928,54 @@ TEST_F(ManagerWindow, AnEditOfALineChangedMeanwhileIsRefused) {
   EXPECT_NE(refusal.find("reads \"elsewhere.bgl\" now"), std::string::npos) << refusal;
   EXPECT_EQ(Config(), written);
   EXPECT_EQ(Cell(IDC_START_LIST, 1, 1), "elsewhere.bgl");
+}
+
+// A file or folder that its list names already is not listed again at once: Add file..., Add
+// folder... and Change... ask, saying what the module would then do, and write only on Yes; both
+// rows then say so in their verdict.
+TEST_F(ManagerWindow, AsksBeforeListingAPathTwice) {
+  const std::string config = Config();
+  const std::string harbour = "Addon Scenery\\Harbour\\scenery\\harbour.bgl";
+  const std::string twice = "[PathSwap2] DynamicScenery1 names \"" + harbour + "\" already: listed twice, its group "
+                            "is exchanged twice at each start, which leaves it as it began, so it never switches.";
+  Click(IDC_START_LIST, 0);
+  Press(main_, IDC_ADD_FILE);
+  ChooseFile("Add a file to At each start", (sandbox_.root() / harbour).string());
+  std::string question;
+  HWND box = WaitForMessageBox(question);
+  ASSERT_NE(box, nullptr);
+  Screenshot("asks before listing a path twice", box);
+  EXPECT_NE(question.find(twice + " List it again all the same?"), std::string::npos) << question;
+  Press(box, IDNO);
+  WaitUntilClosed(box);
+  EXPECT_EQ(Config(), config);
+
+  Click(IDC_START_LIST, 1);
+  Press(main_, IDC_CHANGE);
+  ChooseFile("Change position 2 of At each start", (sandbox_.root() / harbour).string());
+  Answer(IDYES);
+  question = Answer(IDNO);
+  EXPECT_NE(question.find(twice), std::string::npos) << question;
+  EXPECT_EQ(Config(), config);
+
+  const std::string traffic = "Addon Scenery\\Traffic";
+  Click(IDC_STOP_LIST, 0);
+  Press(main_, IDC_ADD_FOLDER);
+  ChooseFolder((sandbox_.root() / traffic).string());
+  const std::string once = With(config, "DynamicScenery2=Addon Scenery\\Traffic\\scenery\\ships.bgl",
+                                "DynamicScenery3=" + traffic);
+  EXPECT_EQ(Settled([&] { return Config(); }, once), once);
+  Press(main_, IDC_ADD_FOLDER);
+  ChooseFolder((sandbox_.root() / traffic).string());
+  question = Answer(IDYES);
+  EXPECT_NE(question.find("[PathSwap3] DynamicScenery3 names \"" + traffic + "\" already: listed twice, its group is "
+                          "rotated twice at each stop"),
+            std::string::npos)
+      << question;
+  const std::string again = With(once, "DynamicScenery3=" + traffic, "DynamicScenery4=" + traffic);
+  EXPECT_EQ(Settled([&] { return Config(); }, again), again);
+  EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 3, 3); }, std::string("duplicate")), "duplicate");
+  EXPECT_EQ(Cell(IDC_STOP_LIST, 2, 3), "duplicate");
 }
 
 // The window's advice names its own buttons, not the console's commands.

@@ -69,7 +69,9 @@ void RunNow(ManagerState& state, const Pass& pass) {
     const std::vector<UnfinishedGroup> left = result.Unfinished();
     if (only == 0) {
       for (const UnfinishedGroup& group : left) {
-        if (!group.ownFiles) unfinished.push_back(group.position);
+        // Finishing helps where the system refused a rename; a stuck group's stray file stays until
+        // the user clears it, and no group of the simulator's own files may move.
+        if (!group.ownFiles && group.heldBy.empty()) unfinished.push_back(group.position);
       }
     } else if (left.empty()) {
       unfinished.erase(unfinished.begin());
@@ -80,8 +82,13 @@ void RunNow(ManagerState& state, const Pass& pass) {
     PrintPass(result, state.folder, text, false);
     const std::string title = "Result of " + word + " - " + kTitle;
     if (unfinished.empty()) {
+      // A group that no finishing helps (a stuck one, one of the simulator's own files) is named all
+      // the same: the pass did not switch it.
+      std::vector<unsigned> notFinished;
+      for (const UnfinishedGroup& group : left) notFinished.push_back(group.position);
       ShowText(state, {title,
                        (only == 0 ? "The " + word + " pass ran." : std::string(PositionKey(only)) + " is finished.") +
+                           (notFinished.empty() ? "" : " " + KeysOf(notFinished) + " did not finish (below).") +
                            " Each rename and its result follows below.",
                        kNowHolds, ActiveFilesAfter(result, pass, result.positions), text.str(), "Close", nullptr});
       return;
