@@ -176,6 +176,7 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
         {"key", PositionKey(group.position)},
         {"path", JsonText(group.path)},
         {"active_file_under", group.activeFileUnder.empty() ? Json() : JsonText(group.activeFileUnder)},
+        {"held_by", group.heldBy.empty() ? Json() : JsonText(group.heldBy)},
     });
   }
   PrintJson(
