@@ -52,3 +52,9 @@ inline bool IsEditTemporaryName(const std::string& name) {
   }
   return true;
 }
+
+// The users' labels of files (labels.h), in a file of the tools' own beside the configuration: the
+// module reads Korvanel.ini alone. It is written as the configuration is, through a file beside it
+// whose name starts so (and ends as an edit's file does), under the edits' lock.
+inline constexpr char kLabelsFile[] = "Korvanel.labels";
+inline constexpr char kLabelsTemporaryStart[] = "Korvanel.labels.korvanel-edit-";
