@@ -123,7 +123,7 @@ void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std
       out);
 }
 
-void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out) {
+Json PassJson(const PassReport& report, const std::string& folder) {
   const Pass& pass = *report.pass;
   Json positions = Json::array();
   for (const ModelledPosition& position : report.positions) {
@@ -178,18 +178,20 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
         {"active_file_under", group.activeFileUnder.empty() ? Json() : JsonText(group.activeFileUnder)},
     });
   }
-  PrintJson(
-      Json{
-          {"command", report.ran ? "run" : "plan"},
-          {"pass", WordsOf(pass).word},
-          {"section", pass.section},
-          {"folder", JsonNative(folder)},
-          {"position", report.only == 0 ? Json() : Json(report.only)},
-          {"positions", positions},
-          {"renames", renames},
-          {"after", after},
-          {"unfinished", unfinished},
-          {"status", report.Status()},
-      },
-      out);
+  return Json{
+      {"command", report.ran ? "run" : "plan"},
+      {"pass", WordsOf(pass).word},
+      {"section", pass.section},
+      {"folder", JsonNative(folder)},
+      {"position", report.only == 0 ? Json() : Json(report.only)},
+      {"positions", positions},
+      {"renames", renames},
+      {"after", after},
+      {"unfinished", unfinished},
+      {"status", report.Status()},
+  };
+}
+
+void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out) {
+  PrintJson(PassJson(report, folder), out);
 }

@@ -38,3 +38,5 @@ std::string CouldNotRunJsonWords(const std::string& commands);
 // `check` of the simulator's folder `found`, and `plan` or `run`, as one object each.
 void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out);
 void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out);
+// The object of `plan` or `run`, for a command that shows the runs it made (choose).
+Json PassJson(const PassReport& report, const std::string& folder);

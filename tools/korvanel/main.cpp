@@ -19,6 +19,7 @@
 #include "lib/companion/words/pass_words.h"
 #include "lib/companion/words/shown_text.h"
 #include "tools/korvanel/check_table.h"
+#include "tools/korvanel/choose_command.h"
 #include "tools/korvanel/edit_command.h"
 #include "tools/korvanel/json_output.h"
 #include "tools/korvanel/standard_streams.h"
@@ -216,6 +217,9 @@ int main(int argc, char** argv) {
   // add, set and remove: editing the configuration (edit_command.cpp).
   EditCommands edits(app);
   for (CLI::App* command : edits.commands()) AddCommonOptions(*command, options);
+  // choose and fly: the next flight's files, and starting the simulator (choose_command.cpp).
+  ChooseCommands choices(app);
+  for (CLI::App* command : choices.commands()) AddCommonOptions(*command, options);
   GuardStandardStreams();
   const std::string quoted = QuotedFolderArgument(argc, argv);
   if (!quoted.empty()) {
@@ -234,6 +238,7 @@ int main(int argc, char** argv) {
   char* checkArguments[] = {argv[0], checkCommand, nullptr};
   std::vector<CLI::App*> commands{check, plan, run};
   for (CLI::App* command : edits.commands()) commands.push_back(command);
+  for (CLI::App* command : choices.commands()) commands.push_back(command);
   try {
     doubleClicked ? app.parse(2, checkArguments) : app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -295,6 +300,10 @@ int main(int argc, char** argv) {
   if (edits.chosen()) {
     const int status = edits.Run(options.json, std::cout, std::cerr, typedIn);
     return Reported(status, name, edits.WhatWasDone(status));
+  }
+  if (choices.chosen()) {
+    const int status = choices.Run(options.json, std::cout, std::cerr, colour);
+    return Reported(status, name, choices.WhatWasDone(status));
   }
   const std::string nothingChanged = "Nothing was changed on disk.";
   if (*check) {
