@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,15 @@ struct LabelsRead {
   std::vector<BadLabelLine> bad;
 };
 
+// The labels file's text read: its entries, and the lines that cannot be used. Blank lines and
+// those that begin with ";" are comments. Each other line is label=TEXT and, after a tab each,
+// file=VOLUME:INDEX, size=BYTES, modified=SECONDS (since 1970, UTC) and name=NAME, which takes the
+// rest of the line. A second line for one file is not used (one label a file).
+LabelsRead ParseLabels(const std::string& text);
+
+// The labels file's text for `entries`: a comment that says what the file is, then a line each.
+std::string LabelsText(const std::vector<LabelEntry>& entries);
+
 // Reads the labels file below the current folder (the simulator's folder).
 LabelsRead ReadLabels();
 
@@ -60,20 +70,6 @@ struct PlacedLabel {
   std::string why;   // for a label lost or uncertain: why, in a sentence for people
 };
 
-// The labels, each looked for among the names of every group of both sections as they stand on
-// disk now (active, second, third and holding).
-struct Labels {
-  LabelsRead read;
-  std::vector<PlacedLabel> placed;  // one for each entry, in the file's order
-
-  // The label of the file `facts` (as LookUpName gives it), where one is placed on it for sure; null
-  // where none is (none given, or lost or uncertain).
-  const std::string* LabelOf(const NameFacts& facts) const;
-};
-
-// Reads the labels file and places each label, in the current folder (the simulator's folder).
-Labels LookUpLabels();
-
 // A file of a group that carries a label for sure: where it stands now.
 struct LabelledName {
   const Pass* pass;
@@ -81,6 +77,37 @@ struct LabelledName {
   Role role;          // the name of the group it stands under now
   std::string name;
 };
+
+// A name of a group as the labels were looked for: the file that stands under it, if any.
+struct LookedName {
+  LabelledName where;
+  NameFacts facts;
+};
+
+// The labels, each looked for among the names of every group of both sections as they stand on
+// disk now (active, second, third and holding).
+struct Labels {
+  LabelsRead read;
+  std::vector<PlacedLabel> placed;  // one for each entry, in the file's order
+  std::vector<LookedName> looked;   // every name of every group acted on, in the order of the
+                                    // sections, their positions and the roles
+
+  // The label of the file `facts` (as LookUpName gives it), where one is placed on it for sure; null
+  // where none is (none given, or lost or uncertain).
+  const std::string* LabelOf(const NameFacts& facts) const;
+};
+
+// Each of `entries` looked for among `looked`, as LookUpLabels does: placed where a file of its
+// identity stands under one of them with its size and time, on a disk that keeps identities
+// (`keeps` says which disk does, by the name); else lost or uncertain, and why.
+std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelEntry>& entries, const std::vector<LookedName>& looked,
+                                     const std::function<bool(const std::string&)>& keeps);
+
+// Reads the labels file and places each label, in the current folder (the simulator's folder).
+Labels LookUpLabels();
+
+// The same among `looked`, names that the caller looked at already (check, which has them all).
+Labels LookUpLabels(std::vector<LookedName> looked);
 
 // Every file that carries `label` for sure, one for each group that holds one (a set), in the order
 // of the sections and their positions; none where no file carries it. A label lost or uncertain is
@@ -107,6 +134,7 @@ struct LabelRequest {
 
 struct LabelResult {
   bool done = false;     // false: refused, and the labels file is as it was
+  bool changed = false;  // the labels file was rewritten
   std::string message;   // what was done, or why it was refused and what to do
   std::string name;      // the name of the file labelled, where there was one
   std::string previous;  // the label it carried before, if any

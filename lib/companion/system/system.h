@@ -28,6 +28,13 @@ struct NameFacts {
 // Looks at `name` exactly as the module hands names to the platform (relative to the current folder).
 NameFacts LookUpName(const std::string& name);
 
+// Whether the disk that holds `name` keeps a file's identity (NameFacts::volume and ::file) while
+// the file lives, through every rename: not so on FAT and exFAT, whose numbers come from where a
+// name stands in its folder (Windows: the file system's name from GetVolumeInformation; natively
+// the file system's type), so that a rename may give a file another number and another file its
+// own. True where the system does not tell.
+bool KeepsIdentity(const std::string& name);
+
 // The file or folder that `name` (as the module names files) reaches once every symbolic link on
 // its way is followed, in full as this system's own calls name it: natively its Linux path, on
 // Windows its final path (without "\\?\"). False where it reaches none (a link that leads
