@@ -206,6 +206,31 @@ TEST(Labels, ACopyOrAFileWrittenOverLosesItsLabelAndNoOtherFileGetsIt) {
   EXPECT_FALSE(Has(Codes(Check()), "label-lost")) << Check().dump(2);
 }
 
+// A label whose path is taken out of the configuration waits, noted and shown on no file, and stands
+// on its file again once the path is listed again.
+TEST(Labels, ALabelWaitsWhileItsPathIsNotListed) {
+  Sandbox sandbox;
+  sandbox.WriteConfig(kConfig);
+  LayAlike(sandbox, kFiles);
+  ASSERT_EQ(RunTool({"label", "start", "1", "second", "Harbour: winter"}).status, 0);
+  ASSERT_EQ(RunTool({"remove", "start", "1"}).status, 0);
+  const ProgramResult waiting = RunTool({"check", "--json"});
+  EXPECT_EQ(waiting.status, 0) << waiting.out;
+  const json noted = json::parse(waiting.out);
+  bool found = false;
+  for (const json& finding : noted["findings"]) {
+    if (finding["code"] != "label-lost") continue;
+    found = true;
+    EXPECT_EQ(finding["level"], "note");
+    EXPECT_NE(finding["message"].get<std::string>().find("until its path is listed again"), std::string::npos);
+  }
+  EXPECT_TRUE(found) << waiting.out;
+  ASSERT_EQ(RunTool({"set", "start", "1", "a.bgl"}).status, 0);
+  const json check = Check();
+  EXPECT_EQ(check["sections"][0]["positions"][0]["names"][1]["label"], "Harbour: winter") << check.dump(2);
+  EXPECT_FALSE(Has(Codes(check), "label-lost"));
+}
+
 TEST(Labels, RefusalsChangeNothing) {
   struct Case {
     std::vector<std::string> arguments;

@@ -64,8 +64,20 @@ void CheckLabels(CheckReport& report) {
     if (label.place == LabelPlace::kPlaced) continue;
     const bool lost = label.place == LabelPlace::kLost;
     const std::string& where = lost ? label.entry.name : label.name;
+    const std::vector<Place> places = PlacesOf(report, where);
+    // A label whose name no group lists now waits for it: where its path is listed again, it stands
+    // on its file again, if that file is still the one it was given to. Only a note, as nothing of
+    // the configuration is amiss.
+    if (lost && places.empty()) {
+      report.findings.push_back(
+          {Level::kNote, FindingCode::kLabelLost, {}, 0,
+           "The label " + Quoted(label.entry.label) + " was given to the file under " + Quoted(label.entry.name) +
+               ", which no group lists now, and no group holds that file: it waits in " +
+               Quoted(BesideConfiguration(kLabelsFile)) + " until its path is listed again."});
+      continue;
+    }
     report.findings.push_back(
-        {Level::kWarning, lost ? FindingCode::kLabelLost : FindingCode::kLabelUncertain, PlacesOf(report, where), 0,
+        {Level::kWarning, lost ? FindingCode::kLabelLost : FindingCode::kLabelUncertain, places, 0,
          "The label " + Quoted(label.entry.label) + (lost ? " is on no file now" : " may be on another file now") +
              ": " + label.why + ". It is shown on no file. Give it again to the file it belongs to (korvanel label), "
              "or take it off (korvanel label --clear)."});
