@@ -188,6 +188,72 @@ TEST(Choose, RefusesAStuckGroupAndLeavesItAsItWas) {
   EXPECT_NE(message.find("Check warns (stuck)"), std::string::npos) << message;
 }
 
+// A label names a set: choose --label brings every file of it to the next flight, a group each,
+// and the labels follow their files, so that choosing again makes no run. By a position, LABEL
+// names the file of that group. A label whose file was replaced by a copy is lost: its group is
+// left as it is, and the choice says so.
+TEST(Choose, ByLabelBringsEveryFileOfTheSet) {
+  Sandbox sandbox;
+  LayOut(sandbox, "[PathSwap2]\nDynamicScenery1=s\\b.bgl\n[PathSwap3]\nDynamicScenery1=s\\a.bgl\n", kThree);
+  const auto before = sandbox.Files();
+  for (const std::vector<std::string>& label : std::vector<std::vector<std::string>>{
+           {"label", "start", "1", "active", "Winter"}, {"label", "stop", "1", "second", "Winter"},
+           {"label", "stop", "1", "third", "Summer"}}) {
+    const ProgramResult given = RunTool(label);
+    ASSERT_EQ(given.status, 0) << given.out << given.err;
+  }
+  const ProgramResult chose = RunTool({"choose", "--label", "Winter", "--json"});
+  ASSERT_EQ(chose.status, 0) << chose.out << chose.err;
+  const json report = json::parse(chose.out);
+  EXPECT_EQ(report["label"], "Winter");
+  ASSERT_EQ(report["groups"].size(), 2u) << chose.out;
+  EXPECT_EQ(report["groups"][0]["runs"].size(), 1u);  // the start trades b.bgl away, unless run once now
+  EXPECT_EQ(report["groups"][1]["runs"].size(), 2u);
+  EXPECT_EQ(report["labels_in_doubt"], json::array());
+  for (const json& group : report["groups"]) EXPECT_EQ(group["next_flight"]["label"], "Winter") << group.dump(2);
+  const json again = json::parse(RunTool({"choose", "--label", "Winter", "--json"}).out);
+  EXPECT_EQ(again["status"], 0) << again.dump(2);
+  for (const json& group : again["groups"]) EXPECT_EQ(group["runs"], json::array());
+  NextStart(sandbox);
+  EXPECT_EQ(sandbox.Files().at("s/b.bgl"), "s/b.bgl");
+  EXPECT_EQ(sandbox.Files().at("s/a.bgl"), "s/a.bgl2");
+  EXPECT_EQ(Contents(sandbox.Files()), Contents(before));
+
+  // By a position: the label of a file of that group.
+  const ProgramResult summer = RunTool({"choose", "stop", "1", "Summer"});
+  EXPECT_EQ(summer.status, 0) << summer.out << summer.err;
+  NextStart(sandbox);
+  EXPECT_EQ(sandbox.Files().at("s/a.bgl"), "s/a.bgl3");
+  const ProgramResult elsewhere = RunTool({"choose", "start", "1", "Summer"});
+  EXPECT_EQ(elsewhere.status, 1);
+  EXPECT_NE(elsewhere.err.find("no file of DynamicScenery1 of [PathSwap2] carries the label \"Summer\""),
+            std::string::npos)
+      << elsewhere.err;
+
+  // Replaced by a copy, the file is another: its label is lost, and its group is left as it is.
+  std::string trees;
+  for (const auto& [name, holds] : sandbox.Files()) trees = holds == "s/a.bgl2" ? name : trees;
+  sandbox.Write("s/copy", "s/a.bgl2");
+  fs::remove(sandbox.root() / trees);
+  fs::rename(sandbox.root() / "s/copy", sandbox.root() / trees);
+  const auto copied = sandbox.Files();
+  const ProgramResult lost = RunTool({"choose", "--label", "Winter", "--json"});
+  EXPECT_EQ(lost.status, 1) << lost.out;
+  const json doubted = json::parse(lost.out);
+  ASSERT_EQ(doubted["labels_in_doubt"].size(), 1u) << lost.out;
+  EXPECT_EQ(doubted["labels_in_doubt"][0]["place"], "lost");
+  ASSERT_EQ(doubted["groups"].size(), 1u) << "only the group whose file carries the label for sure";
+  EXPECT_EQ(doubted["groups"][0]["pass"], "start");
+  for (const auto& [name, holds] : copied) {
+    if (name.rfind("s/a.bgl", 0) == 0) {
+      EXPECT_EQ(sandbox.Files().at(name), holds) << name;
+    }
+  }
+  const ProgramResult none = RunTool({"choose", "--label", "Autumn"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("carries the label \"Autumn\""), std::string::npos) << none.err;
+}
+
 #ifdef _WIN32
 // A file held open by another program, as the simulator holds its scenery, cannot be renamed: the
 // choice stops after the run that did not finish, names the command that finishes it, and every

@@ -69,6 +69,8 @@ OUTPUTS = {
     "help-plan.txt": (None, ["plan", "--help"]),
     "help-add.txt": (None, ["add", "--help"]),
     "add-start.txt": (None, ["add", "start", "Addon Scenery\\Airfield\\scenery\\hangar.bgl"]),
+    "help-choose.txt": (None, ["choose", "--help"]),
+    "choose-stop.txt": (None, ["choose", "stop", "1", "third"]),
     "remove-stop.txt": (None, ["remove", "stop", "2"]),
 }
 

@@ -33,25 +33,50 @@ bool Appears(const Sandbox& sandbox, const std::string& file) {
   return fs::exists(sandbox.root() / file);
 }
 
-#ifndef _WIN32
-// `wine` on PATH, for as long as this lives: the stand-in, in a folder of the sandbox's modules
-// folder (which Files leaves out), before every other folder of PATH.
-class WineOnPath {
+// Ends the stand-in started as `program` in the sandbox, and waits until it has ended: on Windows
+// until its program can be deleted, which the system refuses while it runs, so that the next test
+// does not see the simulator running.
+bool Ended(const Sandbox& sandbox, const std::string& program) {
+  fs::remove(sandbox.root() / "started.txt");
+  if (!Appears(sandbox, "ended.txt")) return false;
+#ifdef _WIN32
+  std::error_code running;
+  for (unsigned waited = 0; !fs::remove(sandbox.root() / program, running) && waited < 3000; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return !fs::exists(sandbox.root() / program);
+#else
+  (void)program;
+  return true;
+#endif
+}
+
+// The simulator's program in the sandbox under `name`, for as long as this lives: on Windows the
+// stand-in itself; natively a file of that name, with the stand-in as `wine` on PATH (in a folder of
+// the sandbox's modules folder, which Files leaves out), in a Wine prefix of the sandbox's own.
+class SimulatorProgram {
  public:
-  explicit WineOnPath(const Sandbox& sandbox) : old_(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "") {
+  SimulatorProgram(const Sandbox& sandbox, const std::string& name)
+#ifdef _WIN32
+  {
+    fs::copy_file(ProgramBeside("simulator_stand_in"), sandbox.root() / name);
+  }
+#else
+      : prefix_(sandbox), path_(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "") {
+    sandbox.Write(name, "the simulator");
     const fs::path folder = sandbox.root() / "modules" / "bin";
     fs::create_directories(folder);
     fs::copy_file(ProgramBeside("simulator_stand_in"), folder / "wine");
-    setenv("PATH", (folder.string() + ":" + old_).c_str(), 1);
+    setenv("PATH", (folder.string() + ":" + path_).c_str(), 1);
   }
-  ~WineOnPath() { setenv("PATH", old_.c_str(), 1); }
-  WineOnPath(const WineOnPath&) = delete;
-  WineOnPath& operator=(const WineOnPath&) = delete;
+  ~SimulatorProgram() { setenv("PATH", path_.c_str(), 1); }
+  const std::string& prefix() const { return prefix_.path(); }
 
  private:
-  std::string old_;
-};
+  SandboxWinePrefix prefix_;
+  std::string path_;
 #endif
+};
 
 // Fly starts the program in the simulator's folder, found in any letter case, and returns while it
 // runs; while it runs, fly and choose refuse.
@@ -69,13 +94,7 @@ TEST(Fly, StartsTheSimulatorInItsFolderAndDoesNotWaitForIt) {
   EXPECT_NE(refused["message"].get<std::string>().find("holds no FS9.EXE"), std::string::npos) << missing.out;
   EXPECT_FALSE(fs::exists(sandbox.root() / "started.txt"));
 
-#ifdef _WIN32
-  fs::copy_file(ProgramBeside("simulator_stand_in"), sandbox.root() / "Fs9.exe");
-#else
-  SandboxWinePrefix prefix(sandbox);
-  WineOnPath wine(sandbox);
-  sandbox.Write("Fs9.exe", "the simulator");
-#endif
+  const SimulatorProgram program(sandbox, "Fs9.exe");
   const ProgramResult flown = RunTool({"fly"});
   EXPECT_EQ(flown.status, 0) << flown.out << flown.err;
   EXPECT_NE(flown.out.find("Started FS9.EXE in "), std::string::npos) << flown.out;
@@ -103,10 +122,33 @@ TEST(Fly, StartsTheSimulatorInItsFolderAndDoesNotWaitForIt) {
   EXPECT_EQ(sandbox.Files(), before);
 #else
   EXPECT_NE(started.find("argument=FS9.EXE\n"), std::string::npos) << started;
-  EXPECT_NE(started.find("WINEPREFIX=" + prefix.path() + "\n"), std::string::npos) << started;
+  EXPECT_NE(started.find("WINEPREFIX=" + program.prefix() + "\n"), std::string::npos) << started;
 #endif
-  fs::remove(sandbox.root() / "started.txt");
-  EXPECT_TRUE(Appears(sandbox, "ended.txt"));
+  EXPECT_TRUE(Ended(sandbox, "Fs9.exe"));
+}
+
+// With --label, fly chooses the files of that label first, and starts the simulator once every one
+// is chosen; a label that no file carries starts nothing.
+TEST(Fly, WithALabelChoosesItsFilesFirst) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=a\n");
+  sandbox.Write("a", "a");
+  sandbox.Write("a2", "a2");
+  const SimulatorProgram program(sandbox, "FS9.EXE");
+  ASSERT_EQ(RunTool({"label", "start", "1", "active", "Tonight"}).status, 0);
+  const ProgramResult unknown = RunTool({"fly", "--label", "Tomorrow", "--json"});
+  EXPECT_EQ(unknown.status, 1) << unknown.out;
+  EXPECT_EQ(json::parse(unknown.out)["refused"], "not-chosen");
+  EXPECT_FALSE(fs::exists(sandbox.root() / "started.txt"));
+
+  const ProgramResult flown = RunTool({"fly", "--label", "Tonight", "--json"});
+  EXPECT_EQ(flown.status, 0) << flown.out << flown.err;
+  const json report = json::parse(flown.out);
+  EXPECT_TRUE(report["started"].get<bool>());
+  EXPECT_EQ(report["choice"]["groups"][0]["runs"].size(), 1u) << flown.out;
+  EXPECT_EQ(sandbox.Files().at("a2"), "a");  // so that the start brings it back
+  ASSERT_TRUE(Appears(sandbox, "started.txt")) << "the simulator was not started";
+  EXPECT_TRUE(Ended(sandbox, "FS9.EXE"));
 }
 
 // Natively, where no wine stands on PATH, fly says so, and starts nothing.

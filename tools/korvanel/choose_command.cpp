@@ -1,7 +1,9 @@
 #include "tools/korvanel/choose_command.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "lib/companion/labels/labels.h"
 #include "lib/companion/passes/choose.h"
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/passes/next_flight.h"
@@ -24,35 +26,39 @@ namespace {
 // The help of `choose`, after its options.
 std::string ChooseHelp() {
   return R"(
-Makes the next flight use the file that now stands under the name WHICH of position N: it runs that
-group's own pass steps now (those of `korvanel run PASS --position N`), as many times as it takes,
-0, 1 or 2, so that the file stands under the active name once the next start's pass has run. Each
-rename is one that the module's passes make, and the order of the rotation is kept; a path in both
-sections, or listed twice, is taken into account as the module's passes take it.
+Makes the next flight use the file that now stands under the name WHICH of position N (active,
+second, or third for stop), or the file of that group that carries the label WHICH; with --label,
+every file that carries TEXT, one for each group. It runs each group's own pass steps now (those of
+`korvanel run PASS --position N`), as many times as it takes, 0, 1 or 2, so that the file stands
+under the active name once the next start's pass has run. Each rename is one that the module's
+passes make, and the order of the rotation is kept; a path in both sections, or listed twice, is
+taken into account as the module's passes take it.
 
 Refused, and nothing of that group changed: nothing stands under that name; no number of runs brings
 the file there (a holding name in the way, a group that another group's renames undo); the path is
-too long for the module; its renames would move the simulator's own files. Refused, renaming nothing
-at all, while the simulator ()" +
+too long for the module; its renames would move the simulator's own files; a label that is lost or
+uncertain. Refused, renaming nothing at all, while the simulator ()" +
          std::string(kSimulatorProgram) + R"() runs.
 
 A run in which the system refused a rename (a file in use) leaves every file under a name of its
 group that the passes know, and names the command that finishes the group; choose again after it.
 
-Exit status: 0 when the next flight uses the chosen file (or would, with --dry-run), 1 when it was
-refused, the simulator is running or a run did not finish, 2 for a mistake on the command line or
-no simulator's folder.
+Exit status: 0 when the next flight uses each file chosen (or would, with --dry-run), 1 when a group
+or a label was refused, the simulator is running or a run did not finish, 2 for a mistake on the
+command line or no simulator's folder.
 )" + std::string(kReportLostWords) +
          R"(
 
 With --json, one object on standard output (UTF-8; names as the module reads them):
-  command: "choose", folder, dry_run,
+  command: "choose", folder, dry_run, label (asked for)|null,
   groups: [{pass: "start"|"stop", section, position, key, path, chosen (the name the file stands
             under now), done, refused: "passed-over"|"own-files"|"nothing-to-choose"|
             "no-run-brings-it"|"not-finished"|null, message|null,
             runs: [the object of `korvanel plan|run PASS --position N --json`, for each run],
-            next_flight: {name (where the file that the next flight uses stands now)}|null}],
-  status (the exit status).
+            next_flight: {name (where the file that the next flight uses stands now),
+                          label|null}|null}],
+  labels_in_doubt: [{name (as it stood when labelled), place: "lost"|"uncertain", message}],
+  refused: "no-such-label"|null, message|null, status (the exit status).
 Refused while the simulator runs: command: "choose", folder, refused: "simulator-running", message,
   status: 1.)" +
          CouldNotRunJsonWords("\"choose\"");
@@ -60,10 +66,12 @@ Refused while the simulator runs: command: "choose", folder, refused: "simulator
 
 std::string FlyHelp() {
   return std::string(R"(
-Starts the simulator as its own shortcut does: )") +
-         kSimulatorProgram + R"( in the simulator's folder, that folder its
-current one; korvanel.exe starts it itself, the native korvanel through `wine` (on PATH) in the Wine
-prefix in which korvanel finds the simulator's folder. It does not wait for the simulator to end.
+With --label, chooses every file that carries TEXT first, as `korvanel choose --label TEXT` does,
+and goes on only where each was chosen. Then starts the simulator as its own shortcut does: )") +
+         kSimulatorProgram + R"( in
+the simulator's folder, that folder its current one; korvanel.exe starts it itself, the native
+korvanel through `wine` (on PATH) in the Wine prefix in which korvanel finds the simulator's folder.
+It does not wait for the simulator to end.
 
 Refused, starting nothing: while the simulator runs, and where the simulator's folder holds no
 )" + kSimulatorProgram +
@@ -75,8 +83,9 @@ a mistake on the command line or no simulator's folder.
          R"(
 
 With --json, one object on standard output (UTF-8):
-  command: "fly", folder, started, refused: "simulator-running"|"no-program"|"not-started"|null,
-  message, status (the exit status).)" +
+  command: "fly", folder, choice (with --label, the object of choose --label)|null, started,
+  refused: "simulator-running"|"not-chosen"|"no-program"|"not-started"|null, message, status (the
+  exit status).)" +
          CouldNotRunJsonWords("\"fly\"");
 }
 
@@ -105,8 +114,8 @@ struct Chosen {
   std::vector<PassReport> made;  // the runs made (or, with --dry-run, planned), in order
   bool done = false;
   std::string message;       // a refusal or a run that did not finish: why, and what to do
-  const ActiveFile* next = nullptr;
-  std::vector<ActiveFile> files;  // the next flight's files of the group's pass
+  std::optional<ActiveFile> next;  // the next flight's file of the group, where the group is still read
+  std::optional<std::string> label;  // the label of the next flight's file, where it has one
 };
 
 // The warnings of check about `position` of `pass`, each after its code: a stuck group's says what
@@ -135,8 +144,7 @@ bool SameFile(const NameFacts& a, const NameFacts& b) {
 // leave it, for the next group's plan.
 Chosen Choose(const Wanted& wanted, bool dryRun, NameModel& model) {
   const PathsRead paths;
-  Chosen chosen{wanted, PlanChoice(*wanted.pass, wanted.position, wanted.chosen, model, paths), {}, false, "", nullptr,
-                {}};
+  Chosen chosen{wanted, PlanChoice(*wanted.pass, wanted.position, wanted.chosen, model, paths), {}, false, "", {}, {}};
   const ChoicePlan& plan = chosen.plan;
   if (!plan.found) {
     chosen.message = "Refused, nothing of this group was changed: " + plan.why +
@@ -155,10 +163,10 @@ Chosen Choose(const Wanted& wanted, bool dryRun, NameModel& model) {
     model = LoadNamesFromDisk(NamesThatMatter(PathsRead()));
   }
   const PathsRead now;
-  chosen.files = ActiveFilesAfter(PlanPassOn(kStartPass, now, model), *wanted.pass,
-                                  PlanPassOn(*wanted.pass, now, model).positions);
-  chosen.next = FileOfPosition(chosen.files, wanted.position);
-  const bool there = chosen.next != nullptr && chosen.next->exists &&
+  const std::vector<ActiveFile> files = ActiveFilesAfter(PlanPassOn(kStartPass, now, model), *wanted.pass,
+                                                         PlanPassOn(*wanted.pass, now, model).positions);
+  if (const ActiveFile* next = FileOfPosition(files, wanted.position)) chosen.next = *next;
+  const bool there = chosen.next.has_value() && chosen.next->exists &&
                      (dryRun ? SameName(chosen.next->from, wanted.chosen) : SameFile(chosen.next->facts, file));
   const bool cut = !chosen.made.empty() && chosen.made.back().Status() != 0;
   chosen.done = there && !cut;
@@ -203,14 +211,17 @@ void PrintChosen(const Chosen& chosen, bool dryRun, const std::string& folder, s
   if (!chosen.message.empty()) {
     out << Paint(Wrapped(Printable(chosen.message), ""), chosen.done ? Colour::kPlain : Colour::kBad, colour) << '\n';
   }
-  if (chosen.next != nullptr) {
-    const std::string now = ShortName(chosen.next->from, chosen.plan.path);
+  if (chosen.next.has_value()) {
+    const std::string now = ShortName(chosen.next->from, chosen.plan.path) +
+                            (chosen.label.has_value() ? ", labelled " + Quoted(*chosen.label) : "");
     const std::string uses =
         !chosen.next->exists ? "The next flight would use no file of this group: nothing stands under its active name."
         : dryRun             ? "The next flight would use the file now under " + now + " (" +
                                    ShownActiveFile(*chosen.next) + ")."
-        : chosen.done        ? "The next flight uses the file from " + file + ", which now stands under " + now + " (" +
-                                   ShownActiveFile(*chosen.next) + ")."
+        : chosen.done && chosen.made.empty()
+            ? "The next flight uses the file under " + now + " (" + ShownActiveFile(*chosen.next) + ")."
+        : chosen.done ? "The next flight uses the file from " + file + ", which now stands under " + now + " (" +
+                            ShownActiveFile(*chosen.next) + ")."
                              : "The next flight would use the file now under " + now + " (" +
                                    ShownActiveFile(*chosen.next) + ").";
     out << '\n' << Wrapped(Printable(uses), "") << '\n';
@@ -233,8 +244,127 @@ Json ChosenJson(const Chosen& chosen, const std::string& folder) {
       {"message", chosen.message.empty() ? Json() : JsonText(chosen.message)},
       {"runs", runs},
       {"next_flight",
-       chosen.next != nullptr && chosen.next->exists ? Json{{"name", JsonText(chosen.next->from)}} : Json()},
+       chosen.next.has_value() && chosen.next->exists
+           ? Json{{"name", JsonText(chosen.next->from)},
+                  {"label", chosen.label.has_value() ? JsonText(*chosen.label) : Json()}}
+           : Json()},
   };
+}
+
+// Whether `which` is a name of a group of `pass` (active, second, third), rather than a label.
+bool IsRoleOf(const Pass& pass, const std::string& which) {
+  for (Role role : RolesOf(pass)) {
+    if (role != kHolding && which == RoleName(role)) return true;
+  }
+  return false;
+}
+
+// A label of the set chosen that cannot be found for sure on its file.
+struct Doubt {
+  std::string name;  // the name its file stood under when it was given
+  bool lost;         // else uncertain
+  std::string why;
+};
+
+// What choose did, for every group it was asked for.
+struct ChooseOutcome {
+  std::string label;             // choose --label, or a LABEL for a position; else empty
+  std::vector<Chosen> choices;   // a group each
+  std::vector<Doubt> doubts;     // the label's files that cannot be found for sure
+  std::string refusal;           // a refusal of the whole command, in a sentence; else empty
+  const char* refusalCode = nullptr;
+
+  int Status() const {
+    const bool done = std::all_of(choices.begin(), choices.end(), [](const Chosen& one) { return one.done; });
+    return refusal.empty() && doubts.empty() && done && !choices.empty() ? 0 : 1;
+  }
+};
+
+// The files of `label`, a group each, as Wanted; `only` limits them to one position's group. A label
+// lost or uncertain is never chosen: it is a doubt, whose group is left as it is.
+void FindLabel(const std::string& label, const Pass* pass, unsigned position, ChooseOutcome& outcome,
+               std::vector<Wanted>& wanted) {
+  std::string text;
+  if (!ArgumentInSystemText(label, text)) {
+    outcome.refusal = "the label holds a character that the system's code page cannot hold, so no file carries it.";
+    outcome.refusalCode = "no-such-label";
+    return;
+  }
+  outcome.label = text;
+  std::vector<std::string> names;  // of the one position, where one is asked for
+  if (pass != nullptr) {
+    for (const PositionNames& read : ReadPositions(*pass, PathsRead())) {
+      if (read.position != position || !read.actedOn) continue;
+      for (Role role : RolesOf(*pass)) names.push_back(VariantNameOf(read.names.names[kActive], role));
+    }
+  }
+  const auto inGroup = [&](const std::string& name) {
+    return pass == nullptr ||
+           std::any_of(names.begin(), names.end(), [&](const std::string& own) { return SameName(own, name); });
+  };
+  const Labels labels = LookUpLabels();
+  for (const LabelledName& file : FilesOfLabel(labels, text)) {
+    if (pass != nullptr && file.pass != pass) continue;
+    if (!inGroup(file.name)) continue;
+    wanted.push_back({file.pass, pass != nullptr ? position : file.position, file.name});
+  }
+  for (const PlacedLabel* doubt : LabelsInDoubt(labels, text)) {
+    if (pass != nullptr && !inGroup(doubt->name.empty() ? doubt->entry.name : doubt->name)) continue;
+    outcome.doubts.push_back({doubt->entry.name, doubt->place == LabelPlace::kLost, doubt->why});
+  }
+  if (wanted.empty() && outcome.doubts.empty()) {
+    outcome.refusal = "no file " + std::string(pass != nullptr ? "of " + std::string(PositionKey(position)) + " of [" +
+                                                                     pass->section + "] "
+                                                               : "of the groups listed ") +
+                      "carries the label " + Quoted(text) + ". korvanel next shows the labels, and korvanel label "
+                      "gives one.";
+    outcome.refusalCode = "no-such-label";
+  }
+}
+
+// Chooses each of `wanted` in turn, each group's plan made on the disk as the choices before it left it.
+void ChooseAll(const std::vector<Wanted>& wanted, bool dryRun, ChooseOutcome& outcome) {
+  NameModel model = LoadNamesFromDisk(NamesThatMatter(PathsRead()));
+  for (const Wanted& one : wanted) outcome.choices.push_back(Choose(one, dryRun, model));
+  // The labels as they stand now, each on its file, whatever the runs renamed.
+  const Labels labels = LookUpLabels();
+  for (Chosen& one : outcome.choices) {
+    const std::string* label = one.next.has_value() && one.next->exists ? labels.LabelOf(one.next->facts) : nullptr;
+    if (label != nullptr) one.label = *label;
+  }
+}
+
+void PrintOutcome(const ChooseOutcome& outcome, bool dryRun, const std::string& folder, std::ostream& out,
+                  std::ostream& err, bool colour) {
+  for (size_t i = 0; i < outcome.choices.size(); ++i) {
+    if (i > 0) out << '\n';
+    PrintChosen(outcome.choices[i], dryRun, folder, out, colour);
+  }
+  for (const Doubt& doubt : outcome.doubts) {
+    err << "korvanel choose: " << Printable(Quoted(outcome.label)) << " on the file that stood under "
+        << Printable(Quoted(doubt.name)) << " is " << (doubt.lost ? "lost" : "uncertain")
+        << ", so that file's group was left as it is: " << Printable(doubt.why) << "\n";
+  }
+  if (!outcome.refusal.empty()) err << "korvanel choose: refused, " << Printable(outcome.refusal) << "\n";
+}
+
+Json OutcomeJson(const ChooseOutcome& outcome, bool dryRun, const std::string& folder) {
+  Json groups = Json::array();
+  for (const Chosen& one : outcome.choices) groups.push_back(ChosenJson(one, folder));
+  Json doubts = Json::array();
+  for (const Doubt& doubt : outcome.doubts) {
+    doubts.push_back({{"name", JsonText(doubt.name)}, {"place", doubt.lost ? "lost" : "uncertain"},
+                      {"message", JsonText(doubt.why)}});
+  }
+  return Json{{"command", "choose"},
+              {"folder", JsonNative(folder)},
+              {"dry_run", dryRun},
+              {"label", outcome.label.empty() ? Json() : JsonText(outcome.label)},
+              {"groups", groups},
+              {"labels_in_doubt", doubts},
+              {"refused", outcome.refusalCode == nullptr ? Json() : Json(outcome.refusalCode)},
+              {"message", outcome.refusal.empty() ? Json() : JsonText(outcome.refusal)},
+              {"status", outcome.Status()}};
 }
 
 }  // namespace
@@ -242,26 +372,32 @@ Json ChosenJson(const Chosen& chosen, const std::string& folder) {
 ChooseCommands::ChooseCommands(CLI::App& app) {
   choose_ = app.add_subcommand("choose", "Make the next flight use a file of a group, by running that group's pass now");
   fly_ = app.add_subcommand("fly", "Start the simulator, as its shortcut does");
-  choose_->add_option("pass", pass_, "start ([PathSwap2]) or stop ([PathSwap3])")
-      ->required()
-      ->check(CLI::IsMember(PassWordList()));
+  choose_->add_option("pass", pass_, "start ([PathSwap2]) or stop ([PathSwap3])")->check(CLI::IsMember(PassWordList()));
   choose_->add_option("N", position_, "The position, " + PositionRange())
-      ->required()
       ->check(CLI::Range(kFirstPosition, kLastPosition));
-  choose_->add_option("WHICH", which_, "The name the file stands under now: active, second or third (stop only)")
-      ->required();
+  choose_->add_option("WHICH", which_,
+                      "The file: by the name it stands under now (active, second, or third for stop), or its label");
+  for (CLI::App* command : commands()) {
+    command->add_option("--label", label_, "Every file that carries this label, one for each group (a set)")
+        ->type_name("TEXT");
+  }
   choose_->add_flag("--dry-run", dryRun_, "Show the renames it would make; rename nothing");
   choose_->footer(ChooseHelp());
   fly_->footer(FlyHelp());
-  // A name that the pass has not is a mistake on the command line.
+  // choose takes a position and its file, or --label alone; a name that the pass has not (third of
+  // a start group) is a mistake on the command line, as is no file at all.
   choose_->parse_complete_callback([this] {
-    const Pass& pass = *PassNamed(pass_);
-    for (Role role : RolesOf(pass)) {
-      if (role != kHolding && which_ == RoleName(role)) return;
+    const bool byPosition = !pass_.empty() || position_ != 0 || !which_.empty();
+    if (!label_.empty() && byPosition) {
+      throw CLI::ValidationError("--label", "give either PASS N WHICH or --label TEXT, not both");
     }
-    throw CLI::ValidationError("WHICH", "\"" + which_ + "\" is no name of a group of the " + WordsOf(pass).word +
-                                            ": give " + (pass.variantCount == 3 ? "active, second or third"
-                                                                                 : "active or second"));
+    if (label_.empty() && (pass_.empty() || position_ == 0 || which_.empty())) {
+      throw CLI::ValidationError("choose", "give PASS N WHICH (as in korvanel choose stop 1 third), or --label TEXT");
+    }
+    if (label_.empty() && which_ == RoleName(kThird) && PassNamed(pass_)->variantCount < 3) {
+      throw CLI::ValidationError("WHICH", "a group of the " + std::string(WordsOf(*PassNamed(pass_)).word) +
+                                              " has no third variant: give active or second, or a label");
+    }
   });
 }
 
@@ -284,66 +420,74 @@ int ChooseCommands::Run(bool json, std::ostream& out, std::ostream& err, bool co
     }
     return 1;
   }
-  if (*fly_) {
-    const char* refused = nullptr;
-    std::string message;
-    const NameFacts program = LookUpName(kSimulatorProgram);
-    if (!program.exists || program.folder) {
-      refused = "no-program";
-      message = "the simulator's folder " + PrintableNative(folder) + " holds no " + kSimulatorProgram +
-                ", so there is nothing to start. Give the simulator's folder with --folder.";
-    } else if (!StartSimulator(message)) {
-      refused = "not-started";
-    } else {
-      started_ = true;
-      message = std::string("Started ") + kSimulatorProgram + " in " + PrintableNative(folder) + ".";
-    }
-    const int status = started_ ? 0 : 1;
-    if (json) {
-      PrintJson(Json{{"command", "fly"}, {"folder", JsonNative(folder)}, {"started", started_},
-                     {"refused", refused == nullptr ? Json() : Json(refused)}, {"message", JsonNative(message)},
-                     {"status", status}},
-                out);
-    } else {
-      (started_ ? out : err) << (started_ ? "" : "korvanel fly: refused, ") << message << "\n";
-    }
-    return status;
-  }
 
-  const Pass& pass = *PassNamed(pass_);
+  ChooseOutcome outcome;
   std::vector<Wanted> wanted;
-  for (const PositionNames& position : ReadPositions(pass, PathsRead())) {
-    if (position.position != position_) continue;
-    for (Role role : RolesOf(pass)) {
-      if (which_ == RoleName(role)) wanted.push_back({&pass, position_, position.names.names[role]});
+  const Pass* pass = pass_.empty() ? nullptr : PassNamed(pass_);
+  if (!label_.empty()) {
+    FindLabel(label_, nullptr, 0, outcome, wanted);
+  } else if (pass != nullptr && IsRoleOf(*pass, which_)) {
+    for (const PositionNames& position : ReadPositions(*pass, PathsRead())) {
+      if (position.position != position_) continue;
+      for (Role role : RolesOf(*pass)) {
+        // A path passed over has no names of its own but itself (PlanChoice refuses it).
+        if (which_ == RoleName(role)) {
+          wanted.push_back({pass, position_, VariantNameOf(position.names.names[kActive], role)});
+        }
+      }
     }
+  } else if (pass != nullptr) {
+    FindLabel(which_, pass, position_, outcome, wanted);
   }
-  NameModel model = LoadNamesFromDisk(NamesThatMatter(PathsRead()));
-  std::vector<Chosen> choices;
-  for (const Wanted& one : wanted) {
-    choices.push_back(Choose(one, dryRun_, model));
-    if (!dryRun_) {
-      for (const PassReport& run : choices.back().made) {
-        renamed_ = renamed_ || std::any_of(run.renames.begin(), run.renames.end(), [](const ModelledRename& rename) {
-                     return rename.outcome == RenameOutcome::kRenamed;
-                   });
+  if (*choose_ || !label_.empty()) {
+    ChooseAll(wanted, *fly_ ? false : dryRun_, outcome);
+    for (const Chosen& one : outcome.choices) {
+      for (const PassReport& run : one.made) {
+        renamed_ = renamed_ || (run.ran && std::any_of(run.renames.begin(), run.renames.end(),
+                                                       [](const ModelledRename& rename) {
+                                                         return rename.outcome == RenameOutcome::kRenamed;
+                                                       }));
       }
     }
   }
-  const bool allDone = std::all_of(choices.begin(), choices.end(), [](const Chosen& one) { return one.done; });
-  const int status = allDone && !choices.empty() ? 0 : 1;
+  if (*choose_) {
+    json ? PrintJson(OutcomeJson(outcome, dryRun_, folder), out)
+         : PrintOutcome(outcome, dryRun_, folder, out, err, colour);
+    return outcome.Status();
+  }
+
+  // fly: the simulator is started once the label's every file was chosen.
+  const char* refused = nullptr;
+  std::string message;
+  const NameFacts program = LookUpName(kSimulatorProgram);
+  if (!label_.empty() && outcome.Status() != 0) {
+    refused = "not-chosen";
+    message = "the simulator was not started, as not every file of the label could be chosen (above). Choose them, "
+              "or fly without --label.";
+  } else if (!program.exists || program.folder) {
+    refused = "no-program";
+    message = "the simulator's folder " + PrintableNative(folder) + " holds no " + kSimulatorProgram +
+              ", so there is nothing to start. Give the simulator's folder with --folder.";
+  } else if (!StartSimulator(message)) {
+    refused = "not-started";
+  } else {
+    started_ = true;
+    message = std::string("Started ") + kSimulatorProgram + " in " + PrintableNative(folder) + ".";
+  }
+  const int status = started_ ? 0 : 1;
   if (json) {
-    Json groups = Json::array();
-    for (const Chosen& one : choices) groups.push_back(ChosenJson(one, folder));
-    PrintJson(Json{{"command", "choose"}, {"folder", JsonNative(folder)}, {"dry_run", dryRun_}, {"groups", groups},
+    PrintJson(Json{{"command", "fly"}, {"folder", JsonNative(folder)},
+                   {"choice", label_.empty() ? Json() : OutcomeJson(outcome, false, folder)}, {"started", started_},
+                   {"refused", refused == nullptr ? Json() : Json(refused)}, {"message", JsonNative(message)},
                    {"status", status}},
               out);
     return status;
   }
-  for (size_t i = 0; i < choices.size(); ++i) {
-    if (i > 0) out << '\n';
-    PrintChosen(choices[i], dryRun_, folder, out, colour);
+  if (!label_.empty()) {
+    PrintOutcome(outcome, false, folder, out, err, colour);
+    out << '\n';
   }
+  (started_ ? out : err) << (started_ ? "" : "korvanel fly: refused, ") << message << "\n";
   return status;
 }
 

@@ -76,7 +76,7 @@ ChoicePlan PlanChoice(const Pass& pass, unsigned position, const std::string& ch
             Plural(static_cast<unsigned>(count), "run", "runs");
   }
   plan.refusal = ChoiceRefusal::kNoRun;
-  plan.why = std::string("no run of the ") + WordsOf(pass).word + " for " + where + " brings " + ShortName(chosen, plan.path) +
-             " to the next flight: it would use " + uses + ".";
+  plan.why = std::string("no run of the ") + WordsOf(pass).word + " for " + where + " brings " +
+             ShortName(chosen, plan.path) + " to the next flight: it would use " + uses + ".";
   return plan;
 }
