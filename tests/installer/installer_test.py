@@ -179,7 +179,7 @@ def make_simulator(prefix, folder, configuration=None, program="FS9.exe"):
 USER_CONFIGURATION = "\ufeff[PathSwap2]\r\nDynamicScenery1=Addon Scenery\\Harbour\\scenery\\harbour.bgl\r\n" \
                      "[PathSwap3]\r\nDynamicScenery1=Addon Scenery\\Seasons\\texture\\trees.bmp".encode("utf-16-le")
 # The user's labels of files, which the tools keep beside the configuration, in a file of their own.
-USER_LABELS = b"; Korvanel.labels\nlabel=Harbour: winter\tfile=1:2\tsize=31\tmodified=4\t" \
+USER_LABELS = b"; Korvanel.labels\nlabel=Harbour: winter\tfile=windows:1:2\tsize=31\tmodified=4\t" \
               b"name=Addon Scenery\\Harbour\\scenery\\harbour.bgl2\n"
 
 

@@ -276,7 +276,7 @@ TEST(Labels, ALineTheReaderCannotUseIsNamedAndNeverDropped) {
   Sandbox sandbox;
   sandbox.WriteConfig(kConfig);
   LayAlike(sandbox, kFiles);
-  const std::string mine = "; mine\r\nlabel=Harbour\tfile=1:2\tsize=3\n";
+  const std::string mine = "; mine\r\nlabel=Harbour\tfile=linux:1:2\tsize=3\n";
   sandbox.Write(kLabels, mine);
   const ProgramResult check = RunTool({"check", "--json"});
   EXPECT_EQ(check.status, 1);
@@ -323,8 +323,8 @@ TEST(Labels, LabelsGivenAtOnceAreAllKept) {
 
 // The reader of the labels file: what each line gives, and why one cannot be used.
 TEST(LabelsFile, ReadsWhatItWritesAndNamesEveryLineItCannotUse) {
-  const std::vector<LabelEntry> entries = {{7, 8, 9, 10, "a b\\c.bgl", "Harbour: winter", 0},
-                                           {7, 11, 0, -86400, "x\ty", "Sommer \xE9t\xE9", 0}};
+  const std::vector<LabelEntry> entries = {{7, 8, 9, 10, "a b\\c.bgl", "Harbour: winter", 0, "linux"},
+                                           {7, 11, 0, -86400, "x\ty", "Sommer \xE9t\xE9", 0, "windows"}};
   const LabelsRead read = ParseLabels(LabelsText(entries));
   ASSERT_EQ(read.entries.size(), 2u);
   EXPECT_TRUE(read.bad.empty());
@@ -333,25 +333,29 @@ TEST(LabelsFile, ReadsWhatItWritesAndNamesEveryLineItCannotUse) {
     EXPECT_EQ(read.entries[i].name, entries[i].name);
     EXPECT_EQ(read.entries[i].file, entries[i].file);
     EXPECT_EQ(read.entries[i].modified, entries[i].modified);
+    EXPECT_EQ(read.entries[i].system, entries[i].system);
   }
   struct Case {
     const char* line;
     const char* why;  // empty: the line is used
   };
   const Case cases[] = {
-      {"label=A\tfile=1:2\tsize=3\tmodified=4\tname=a", ""},
-      {"label=A\tfile=1:2\tsize=3\tmodified=4\tname=a\r", ""},
-      {"label=A\tfile=1:2\tsize=3\tmodified=-4\tname=a", ""},
-      {"label=A\tfile=1:2\tsize=3\tmodified=--4\tname=a", "not a number"},
+      {"label=A\tfile=linux:1:2\tsize=3\tmodified=4\tname=a", ""},
+      {"label=A\tfile=linux:1:2\tsize=3\tmodified=4\tname=a\r", ""},
+      {"label=A\tfile=linux:1:2\tsize=3\tmodified=-4\tname=a", ""},
+      {"label=A\tfile=linux:1:2\tsize=3\tmodified=--4\tname=a", "not a number"},
       {"; a comment", ""},
       {"   ", ""},
-      {"label=A\tfile=1:2\tsize=3\tname=a", "is not label=TEXT"},
-      {"label=A file=1:2 size=3 modified=4 name=a", "is not label=TEXT"},
-      {"label=A\tfile=12\tsize=3\tmodified=4\tname=a", "not a number"},
-      {"label=A\tfile=1:2\tsize=-3\tmodified=4\tname=a", "not a number"},
-      {"label=A\tfile=1:2\tsize=99999999999999999999\tmodified=4\tname=a", "not a number"},
-      {"label=\tfile=1:2\tsize=3\tmodified=4\tname=a", "cannot be empty"},
-      {"label=A\tfile=1:0\tsize=3\tmodified=4\tname=a", "no identity"},
+      {"label=A\tfile=linux:1:2\tsize=3\tname=a", "is not label=TEXT"},
+      {"label=A file=linux:1:2 size=3 modified=4 name=a", "is not label=TEXT"},
+      {"label=A\tfile=linux:12\tsize=3\tmodified=4\tname=a", "is not SYSTEM:VOLUME:INDEX"},
+      {"label=A\tfile=1:2\tsize=3\tmodified=4\tname=a", "is not SYSTEM:VOLUME:INDEX"},
+      {"label=A\tfile=dos:1:2\tsize=3\tmodified=4\tname=a", "neither windows nor linux"},
+      {"label=A\tfile=windows:x:2\tsize=3\tmodified=4\tname=a", "not a number"},
+      {"label=A\tfile=linux:1:2\tsize=-3\tmodified=4\tname=a", "not a number"},
+      {"label=A\tfile=linux:1:2\tsize=99999999999999999999\tmodified=4\tname=a", "not a number"},
+      {"label=\tfile=linux:1:2\tsize=3\tmodified=4\tname=a", "cannot be empty"},
+      {"label=A\tfile=linux:1:0\tsize=3\tmodified=4\tname=a", "no identity"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -364,22 +368,29 @@ TEST(LabelsFile, ReadsWhatItWritesAndNamesEveryLineItCannotUse) {
       EXPECT_EQ(one.bad[0].line, 1u);
     }
   }
-  // One label a file: a second line for it is not used.
-  const LabelsRead twice = ParseLabels("label=A\tfile=1:2\tsize=3\tmodified=4\tname=a\n"
-                                       "label=B\tfile=1:2\tsize=3\tmodified=4\tname=b\n");
-  ASSERT_EQ(twice.bad.size(), 1u);
-  EXPECT_EQ(twice.bad[0].line, 2u);
-  EXPECT_EQ(twice.entries.size(), 1u);
+  // One label a file: a second line for it is not used, where it names the file by the numbers of
+  // the same system or of the other one (whose volume is told otherwise).
+  for (const char* second : {"linux:1:2", "windows:9:2"}) {
+    const LabelsRead twice = ParseLabels("label=A\tfile=linux:1:2\tsize=3\tmodified=4\tname=a\n"
+                                         "label=B\tfile=" + std::string(second) + "\tsize=3\tmodified=4\tname=b\n");
+    ASSERT_EQ(twice.bad.size(), 1u) << second;
+    EXPECT_EQ(twice.bad[0].line, 2u);
+    EXPECT_EQ(twice.entries.size(), 1u);
+  }
+  EXPECT_TRUE(ParseLabels("label=A\tfile=linux:1:2\tsize=3\tmodified=4\tname=a\n"
+                          "label=B\tfile=linux:9:2\tsize=3\tmodified=4\tname=b\n").bad.empty());
 }
 
 // Where each label goes: on the file of its identity where its size and time agree and its disk
-// keeps identities; else uncertain, or lost, and never on another file, however alike.
+// keeps identities; else uncertain, or lost, and never on another file, however alike. A label given
+// by the other system's tools (natively, korvanel.exe's under Wine, whose volume numbers differ) is
+// found by the file index alone.
 TEST(LabelsFile, APlaceIsGivenOnlyForSure) {
-  const LabelEntry entry{5, 42, 100, 1000, "a.bgl2", "winter", 1};
-  const auto facts = [](std::uint64_t file, std::uint64_t size, std::int64_t modified) {
+  const std::string other = std::string(kIdentitySystem) == "linux" ? "windows" : "linux";
+  const auto facts = [](std::uint64_t file, std::uint64_t size, std::int64_t modified, std::uint64_t volume = 5) {
     NameFacts made;
     made.exists = true;
-    made.volume = 5;
+    made.volume = volume;
     made.file = file;
     made.size = size;
     made.modified = modified;
@@ -392,20 +403,24 @@ TEST(LabelsFile, APlaceIsGivenOnlyForSure) {
     LabelPlace place;
     const char* under;  // where placed or uncertain
     const char* says;
+    std::string system;  // of the entry's numbers; empty: this system's
   };
   const Case cases[] = {
-      {"its file, renamed", {facts(42, 100, 1000), facts(43, 100, 1000)}, true, LabelPlace::kPlaced, "a.bgl", ""},
+      {"its file, renamed", {facts(42, 100, 1000), facts(43, 100, 1000)}, true, LabelPlace::kPlaced, "a.bgl", "", ""},
       {"a copy alike in all but identity", {facts(44, 100, 1000), facts(43, 100, 1000)}, true, LabelPlace::kLost, "",
-       "is another file"},
-      {"gone", {facts(43, 7, 7)}, true, LabelPlace::kLost, "", "replaced by a copy"},
+       "is another file", ""},
+      {"gone", {facts(43, 7, 7)}, true, LabelPlace::kLost, "", "replaced by a copy", ""},
       {"written over", {facts(43, 100, 1000), facts(42, 100, 1001)}, true, LabelPlace::kUncertain, "a.bgl2",
-       "size or last-write time changed"},
-      {"grown", {facts(42, 101, 1000)}, true, LabelPlace::kUncertain, "a.bgl", "size or last-write time changed"},
-      {"on FAT", {facts(42, 100, 1000)}, false, LabelPlace::kUncertain, "a.bgl", "no lasting identity"},
-      {"no identity told", {facts(0, 100, 1000)}, true, LabelPlace::kLost, "", ""},
+       "size or last-write time changed", ""},
+      {"grown", {facts(42, 101, 1000)}, true, LabelPlace::kUncertain, "a.bgl", "size or last-write time changed", ""},
+      {"on FAT", {facts(42, 100, 1000)}, false, LabelPlace::kUncertain, "a.bgl", "no lasting identity", ""},
+      {"no identity told", {facts(0, 100, 1000)}, true, LabelPlace::kLost, "", "", ""},
+      {"its index on another volume", {facts(42, 100, 1000, 6)}, true, LabelPlace::kLost, "", "", ""},
+      {"given by the other system's tools", {facts(42, 100, 1000, 6)}, true, LabelPlace::kPlaced, "a.bgl", "", other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const LabelEntry entry{5, 42, 100, 1000, "a.bgl2", "winter", 1, c.system.empty() ? kIdentitySystem : c.system};
     std::vector<LookedName> looked;
     const char* names[] = {"a.bgl", "a.bgl2"};
     for (size_t i = 0; i < c.files.size(); ++i) {

@@ -20,11 +20,11 @@ namespace {
 constexpr std::size_t kLongestLabel = 80;
 
 const char kLabelsHeader[] =
-    "; Korvanel.labels: the labels that Korvanel's tools (korvanel label) give files\n"
-    "; of the groups listed in Korvanel.ini. The module never reads this file; it renames the files, and\n"
-    "; each label follows its file by the file's identity on its disk (file=VOLUME:INDEX), with its size\n"
-    "; in bytes and its last-write time (seconds since 1970, UTC) as a cross-check; name= is the name\n"
-    "; the file stood under when it was labelled. Change labels with `korvanel label`, not by hand.\n";
+    "; Korvanel.labels: the labels that korvanel label gives files of the groups listed in Korvanel.ini.\n"
+    "; The module never reads this file; it renames the files, and each label follows its file by the\n"
+    "; file's identity on its disk (file=SYSTEM:VOLUME:INDEX), with its size in bytes and its last-write\n"
+    "; time (seconds since 1970, UTC) as a cross-check; name= is the name the file stood under when it\n"
+    "; was labelled. Change labels with `korvanel label`, not by hand.\n";
 
 std::string LabelsFileName() { return BesideConfiguration(kLabelsFile); }
 
@@ -66,13 +66,18 @@ std::string ParseLine(const std::string& line, LabelEntry& entry) {
   if (fields.size() != 5 || !Field(fields, 0, "label", entry.label) || !Field(fields, 1, "file", identity) ||
       !Field(fields, 2, "size", size) || !Field(fields, 3, "modified", modified) ||
       !Field(fields, 4, "name", entry.name)) {
-    return "it is not label=TEXT, file=VOLUME:INDEX, size=BYTES, modified=SECONDS and name=NAME, each after a tab";
+    return "it is not label=TEXT, file=SYSTEM:VOLUME:INDEX, size=BYTES, modified=SECONDS and name=NAME, each after "
+           "a tab";
   }
-  const std::size_t colon = identity.find(':');
+  const std::size_t first = identity.find(':');
+  const std::size_t colon = first == std::string::npos ? first : identity.find(':', first + 1);
+  if (colon == std::string::npos) return "its file is not SYSTEM:VOLUME:INDEX";
+  entry.system = identity.substr(0, first);
+  if (entry.system != "windows" && entry.system != "linux") return "its file's system is neither windows nor linux";
   // A time before 1970 is written with a minus sign.
   const bool before1970 = !modified.empty() && modified[0] == '-';
   std::uint64_t seconds = 0;
-  if (colon == std::string::npos || !NumberIn(identity.substr(0, colon), entry.volume) ||
+  if (!NumberIn(identity.substr(first + 1, colon - first - 1), entry.volume) ||
       !NumberIn(identity.substr(colon + 1), entry.file) || !NumberIn(size, entry.size) ||
       !NumberIn(modified.substr(before1970 ? 1 : 0), seconds) || seconds > static_cast<std::uint64_t>(INT64_MAX)) {
     return "its file, size or modified is not a number as Korvanel writes it";
@@ -84,12 +89,20 @@ std::string ParseLine(const std::string& line, LabelEntry& entry) {
   return "";
 }
 
+// Whether `facts` are of the file of `entry`: its index, and its volume where the entry's numbers are
+// this system's own.
 bool SameFile(const LabelEntry& entry, const NameFacts& facts) {
-  return facts.exists && facts.file != 0 && entry.volume == facts.volume && entry.file == facts.file;
+  return facts.exists && facts.file != 0 && entry.file == facts.file &&
+         (entry.system != kIdentitySystem || entry.volume == facts.volume);
+}
+
+// Whether two entries are of one file, as SameFile tells it.
+bool SameFile(const LabelEntry& entry, const LabelEntry& other) {
+  return entry.file == other.file && (entry.system != other.system || entry.volume == other.volume);
 }
 
 LabelEntry EntryFor(const NameFacts& facts, const std::string& name, const std::string& label) {
-  return {facts.volume, facts.file, facts.size, facts.modified, name, label, 0};
+  return {facts.volume, facts.file, facts.size, facts.modified, name, label, 0, kIdentitySystem};
 }
 
 // Every name of every group that a pass acts on, as the configuration reads now.
@@ -156,7 +169,7 @@ LabelsRead ParseLabels(const std::string& text) {
     entry.line = number;
     std::string why = ParseLine(line, entry);
     for (const LabelEntry& earlier : read.entries) {
-      if (why.empty() && earlier.volume == entry.volume && earlier.file == entry.file) {
+      if (why.empty() && SameFile(earlier, entry)) {
         why = "line " + std::to_string(earlier.line) + " labels that file already, and a file has one label";
       }
     }
@@ -172,7 +185,8 @@ LabelsRead ParseLabels(const std::string& text) {
 std::string LabelsText(const std::vector<LabelEntry>& entries) {
   std::string text = kLabelsHeader;
   for (const LabelEntry& entry : entries) {
-    text += "label=" + entry.label + "\tfile=" + std::to_string(entry.volume) + ":" + std::to_string(entry.file) +
+    text += "label=" + entry.label + "\tfile=" + entry.system + ":" + std::to_string(entry.volume) + ":" +
+            std::to_string(entry.file) +
             "\tsize=" + std::to_string(entry.size) + "\tmodified=" + std::to_string(entry.modified) +
             "\tname=" + entry.name + "\n";
   }

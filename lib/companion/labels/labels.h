@@ -27,6 +27,10 @@ struct LabelEntry {
   std::string name;   // the name it stood under then, for people (as the configuration spells it)
   std::string label;  // in the system's code page, as names are
   unsigned line = 0;  // of the labels file
+  // Which system's numbers `volume` and `file` are (kIdentitySystem, system.h): a label given by
+  // the native tools is found by korvanel.exe under Wine, and the other way round, by the file
+  // index, which is the inode under Wine too, as the two give the volume otherwise.
+  std::string system;
 };
 
 // A line of the labels file that the reader cannot use, with why in words.
@@ -46,8 +50,9 @@ struct LabelsRead {
 
 // The labels file's text read: its entries, and the lines that cannot be used. Blank lines and
 // those that begin with ";" are comments. Each other line is label=TEXT and, after a tab each,
-// file=VOLUME:INDEX, size=BYTES, modified=SECONDS (since 1970, UTC) and name=NAME, which takes the
-// rest of the line. A second line for one file is not used (one label a file).
+// file=SYSTEM:VOLUME:INDEX (SYSTEM: windows or linux), size=BYTES, modified=SECONDS (since 1970,
+// UTC) and name=NAME, which takes the rest of the line. A second line for one file is not used (one
+// label a file).
 LabelsRead ParseLabels(const std::string& text);
 
 // The labels file's text for `entries`: a comment that says what the file is, then a line each.

@@ -25,6 +25,11 @@ struct NameFacts {
   std::uint32_t links = 0;  // how many names the file has on its disk (hard links); 0 where not told
 };
 
+// Which system's numbers NameFacts::volume and ::file are: "windows" (the volume serial number and
+// the file index) or "linux" (the device and the inode). Under Wine the file index is the inode,
+// but the volume serial number is Wine's own for the drive, not the device.
+extern const char* const kIdentitySystem;
+
 // Looks at `name` exactly as the module hands names to the platform (relative to the current folder).
 NameFacts LookUpName(const std::string& name);
 

@@ -17,6 +17,7 @@
 #include "lib/wine_names/wine_names.h"
 
 const bool kSystemNamesInCodePage = false;
+const char* const kIdentitySystem = "linux";
 
 NameFacts LookUpName(const std::string& name) {
   NameFacts facts;

@@ -13,6 +13,7 @@
 #include "lib/model/name_identity.h"
 
 const bool kSystemNamesInCodePage = true;
+const char* const kIdentitySystem = "windows";
 
 std::string NameProblem(const std::string&) { return {}; }
 
