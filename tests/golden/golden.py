@@ -72,6 +72,8 @@ OUTPUTS = {
     "help-choose.txt": (None, ["choose", "--help"]),
     "choose-stop.txt": (None, ["choose", "stop", "1", "third"]),
     "remove-stop.txt": (None, ["remove", "stop", "2"]),
+    "help-label.txt": (None, ["label", "--help"]),
+    "next.txt": (None, ["next"]),
 }
 
 MARKER = re.compile(r"^<!-- output: (\S+) -->\n```[a-z]*\n(.*?)^```\n", re.M | re.S)

@@ -23,10 +23,10 @@ stop pass) a label, such as "Harbour: winter", or with --clear takes its label o
 label: a new one replaces the old. Files of several groups may carry one label, which makes them a
 set (korvanel choose --label, korvanel fly --label). The label follows its file through every
 rename that the module and the tools make: it is kept by the file's identity on its disk, with its
-size and last-write time as a cross-check, in )" + BesideConfiguration(kLabelsFile) + R"( beside the
-configuration, which the module never reads. Where a file can no longer be found for sure (it was
-replaced by a copy, or written over), korvanel check says that its label is lost or uncertain, and
-shows it on no file.
+size and last-write time as a cross-check, in )" + BesideConfiguration(kLabelsFile) + R"( beside the configuration,
+which the module never reads. Where a file can no longer be found for sure (it was replaced by a
+copy, or written over), korvanel check says that its label is lost or uncertain, and shows it on no
+file.
 
 Refused, with the labels file left as it was: no such position, a position that lists no file or
 one too long for the module, nothing under that name, a disk that keeps no lasting identity of a
