@@ -254,6 +254,33 @@ TEST(Choose, ByLabelBringsEveryFileOfTheSet) {
   EXPECT_NE(none.err.find("carries the label \"Autumn\""), std::string::npos) << none.err;
 }
 
+// A path in both sections is two groups of one set of files: a label on one of them is found in
+// each, and once the first group's runs have moved the file, the second one takes it where it
+// stands now, so that the next start leaves it under the active name, with --dry-run too.
+TEST(Choose, ByLabelFollowsTheFileFromOneGroupToTheNext) {
+  for (const char* which : {"active", "second", "third"}) {
+    SCOPED_TRACE(which);
+    Sandbox sandbox;
+    LayOut(sandbox, "[PathSwap2]\nDynamicScenery1=a.bgl\n[PathSwap3]\nDynamicScenery1=a.bgl\n",
+           {"a.bgl", "a.bgl2", "a.bgl3"});
+    const std::string chosen = std::string("a.bgl") + (which[0] == 'a' ? "" : which[0] == 's' ? "2" : "3");
+    ASSERT_EQ(RunTool({"label", "stop", "1", which, "Day"}).status, 0);
+    const auto before = sandbox.Files();
+    const json planned = json::parse(RunTool({"choose", "--label", "Day", "--dry-run", "--json"}).out);
+    EXPECT_EQ(planned["status"], 0) << planned.dump(2);
+    EXPECT_EQ(sandbox.Files(), before);
+    for (const json& group : planned["groups"]) EXPECT_EQ(group["next_flight"]["label"], "Day") << group.dump(2);
+    const ProgramResult chose = RunTool({"choose", "--label", "Day", "--json"});
+    EXPECT_EQ(chose.status, 0) << chose.out;
+    for (const json& group : json::parse(chose.out)["groups"]) {
+      EXPECT_EQ(group["next_flight"]["label"], "Day") << group.dump(2);
+    }
+    NextStart(sandbox);
+    EXPECT_EQ(sandbox.Files().at("a.bgl"), chosen);
+    EXPECT_EQ(Contents(sandbox.Files()), Contents(before));
+  }
+}
+
 #ifdef _WIN32
 // A file held open by another program, as the simulator holds its scenery, cannot be renamed: the
 // choice stops after the run that did not finish, names the command that finishes it, and every

@@ -323,9 +323,30 @@ void FindLabel(const std::string& label, const Pass* pass, unsigned position, Ch
 }
 
 // Chooses each of `wanted` in turn, each group's plan made on the disk as the choices before it left it.
+// Where the file `file` stands now among the names of the group of `wanted`; its name before where
+// it stands under none.
+std::string NameNow(const Wanted& wanted, const NameFacts& file) {
+  for (const PositionNames& read : ReadPositions(*wanted.pass, PathsRead())) {
+    if (read.position != wanted.position || !read.actedOn) continue;
+    for (Role role : RolesOf(*wanted.pass)) {
+      const std::string name = VariantNameOf(read.names.names[kActive], role);
+      if (SameFile(LookUpName(name), file)) return name;
+    }
+  }
+  return wanted.chosen;
+}
+
 void ChooseAll(const std::vector<Wanted>& wanted, bool dryRun, ChooseOutcome& outcome) {
   NameModel model = LoadNamesFromDisk(NamesThatMatter(PathsRead()));
-  for (const Wanted& one : wanted) outcome.choices.push_back(Choose(one, dryRun, model));
+  // A file may stand in two groups (a path in both sections): once the runs of one have moved it,
+  // the next is chosen where it stands now. A dry run's model keeps each file's name before.
+  std::vector<NameFacts> files;
+  for (const Wanted& one : wanted) files.push_back(LookUpName(one.chosen));
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    Wanted one = wanted[i];
+    if (!dryRun) one.chosen = NameNow(one, files[i]);
+    outcome.choices.push_back(Choose(one, dryRun, model));
+  }
   // The labels as they stand now, each on its file, whatever the runs renamed.
   const Labels labels = LookUpLabels();
   for (Chosen& one : outcome.choices) {

@@ -1,5 +1,7 @@
 #include "lib/companion/passes/choose.h"
 
+#include <algorithm>
+
 #include "lib/companion/words/companion_words.h"
 #include "lib/companion/words/pass_words.h"
 #include "lib/companion/words/shown_text.h"
@@ -48,7 +50,11 @@ ChoicePlan PlanChoice(const Pass& pass, unsigned position, const std::string& ch
     plan.why = "the renames of " + where + " would move the simulator's own files, which must stay where they are.";
     return plan;
   }
-  if (!now.Exists(chosen)) {
+  // The model labels each file with the name it stood under when it was loaded, which earlier plans
+  // of one command keep.
+  const bool there = std::any_of(now.entries().begin(), now.entries().end(),
+                                 [&](const auto& entry) { return SameName(entry.second.label, chosen); });
+  if (!there) {
     plan.refusal = ChoiceRefusal::kNothingThere;
     plan.why = "nothing stands under " + Quoted(chosen) + ", so there is no file to choose.";
     return plan;

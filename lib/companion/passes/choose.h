@@ -41,9 +41,10 @@ struct ChoicePlan {
   std::string why;  // not found: why, in a sentence for the user
 };
 
-// The fewest runs (0, 1 or 2) of the steps of `position` of `pass` that leave the file now under
+// The fewest runs (0, 1 or 2) of the steps of `position` of `pass` that leave the file labelled
 // `chosen` under the group's active name after the next start's pass, as the passes would make
-// them on `now` (the names on disk, each labelled with itself: LoadNamesFromDisk) with the
+// them on `now` (the names on disk, each labelled with itself: LoadNamesFromDisk, or as earlier
+// plans left them, each file still labelled with the name it stood under before them) with the
 // configuration's paths `paths`: a path in both sections, or listed twice, is renamed by every
 // position that names it, as by the module. Changes nothing.
 ChoicePlan PlanChoice(const Pass& pass, unsigned position, const std::string& chosen, const NameModel& now,
