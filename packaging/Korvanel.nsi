@@ -346,7 +346,8 @@ Function un.onInit
 FunctionEnd
 
 ; The uninstaller stands in the Modules folder, which is its $INSTDIR. It takes out exactly what the
-; installer put in; Korvanel.ini and every scenery file stay, whatever their names at that moment.
+; installer put in; Korvanel.ini, the labels that the tools keep beside it (Korvanel.labels) and every
+; scenery file stay, whatever their names at that moment.
 Section "Uninstall"
   Call un.WhyInUse
   ${If} $0 != ""
@@ -382,6 +383,6 @@ Section "Uninstall"
   StrCpy $0 $INSTDIR
   !insertmacro RemoveEarlierEntry
   RMDir "${MENU_FOLDER}"
-  DetailPrint "Kept: $INSTDIR\Korvanel.ini and your scenery files"
+  DetailPrint "Kept: $INSTDIR\Korvanel.ini, Korvanel.labels and your scenery files"
   Delete "$INSTDIR\${UNINSTALLER_NAME}"
 SectionEnd

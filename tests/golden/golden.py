@@ -69,7 +69,11 @@ OUTPUTS = {
     "help-plan.txt": (None, ["plan", "--help"]),
     "help-add.txt": (None, ["add", "--help"]),
     "add-start.txt": (None, ["add", "start", "Addon Scenery\\Airfield\\scenery\\hangar.bgl"]),
+    "help-choose.txt": (None, ["choose", "--help"]),
+    "choose-stop.txt": (None, ["choose", "stop", "1", "third"]),
     "remove-stop.txt": (None, ["remove", "stop", "2"]),
+    "help-label.txt": (None, ["label", "--help"]),
+    "next.txt": (None, ["next"]),
 }
 
 MARKER = re.compile(r"^<!-- output: (\S+) -->\n```[a-z]*\n(.*?)^```\n", re.M | re.S)

@@ -178,6 +178,9 @@ def make_simulator(prefix, folder, configuration=None, program="FS9.exe"):
 # A user's configuration, in UTF-16 with a byte order mark and no line end at its end: kept byte for byte.
 USER_CONFIGURATION = "\ufeff[PathSwap2]\r\nDynamicScenery1=Addon Scenery\\Harbour\\scenery\\harbour.bgl\r\n" \
                      "[PathSwap3]\r\nDynamicScenery1=Addon Scenery\\Seasons\\texture\\trees.bmp".encode("utf-16-le")
+# The user's labels of files, which the tools keep beside the configuration, in a file of their own.
+USER_LABELS = b"; Korvanel.labels\nlabel=Harbour: winter\tfile=windows:1:2\tsize=31\tmodified=4\t" \
+              b"name=Addon Scenery\\Harbour\\scenery\\harbour.bgl2\n"
 
 
 def check_installed(prefix, folder, configuration):
@@ -249,6 +252,7 @@ def install_and_uninstall():
     scenery = root / "Addon Scenery/Harbour/scenery"
     (scenery / "harbour.bgl").rename(scenery / "harbour.bglx")
     (root / "Modules/Korvanel.ini").write_bytes(USER_CONFIGURATION + b"\r\n\0")
+    (root / "Modules/Korvanel.labels").write_bytes(USER_LABELS)
     before = snapshot(root)
     for name in added:
         del before[name]
@@ -266,6 +270,7 @@ def upgrade():
     root = make_simulator(prefix, folder, USER_CONFIGURATION)
     for name in INSTALLED:
         (root / "Modules" / name).write_bytes(b"an earlier version's " + name.encode())
+    (root / "Modules/Korvanel.labels").write_bytes(USER_LABELS)
     prefix.reg("add", EARLIER_ENTRY, "/v", "DisplayVersion", "/d", "0.9.0", "/f")
     prefix.reg("add", EARLIER_ENTRY, "/v", "DisplayName", "/d", "Korvanel", "/f")
     prefix.reg("add", EARLIER_ENTRY, "/v", "InstallLocation", "/d", folder + "\\Modules", "/f")
@@ -277,6 +282,7 @@ def upgrade():
     code = prefix.install(f"/D={folder}")
     check(code == 0, f"the installer ended with exit code {code}")
     check_installed(prefix, folder, USER_CONFIGURATION)
+    check((root / "Modules/Korvanel.labels").read_bytes() == USER_LABELS, "the upgrade did not keep Korvanel.labels")
     check(prefix.reg("query", EARLIER_ENTRY) is None, f"the earlier install's {EARLIER_ENTRY} is still there")
     check(sorted(path.name for path in menu.iterdir()) == sorted(shortcuts(folder)),
           f"the Start menu holds {sorted(path.name for path in menu.iterdir())}")

@@ -3,6 +3,7 @@
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/report/check_text.h"
 #include "lib/companion/report/check_words.h"
+#include "lib/companion/words/companion_words.h"
 #include "lib/companion/words/pass_words.h"
 #include "lib/companion/words/shown_text.h"
 #include "variants/variant_list.h"
@@ -56,9 +57,12 @@ void PrintCheck(const CheckReport& report, const SimulatorFolder& found, std::os
         // Only the names that exist, for a key that is not set: those are the ones that matter.
         if (position.keyState != KeyState::kSet && !name.facts.exists) continue;
         const std::string size = !name.facts.exists ? "-" : name.facts.folder ? "folder" : std::to_string(name.facts.size);
-        table.Add({{RoleName(name.role)}, Table::Name(ShortName(name.name, position.path)),
-                   {size, Colour::kPlain, true}, {name.facts.exists ? LocalTime(name.facts.modified) : ""}},
-                  1);
+        // A file's label stands last, where the row has room for it.
+        std::vector<Table::Cell> row{{RoleName(name.role)}, Table::Name(ShortName(name.name, position.path)),
+                                     {size, Colour::kPlain, true},
+                                     {name.facts.exists ? LocalTime(name.facts.modified) : ""}};
+        if (name.label) row.push_back({Quoted(*name.label)});
+        table.Add(row, 1);
       }
     }
     table.Print(out, "  ", colour);

@@ -3,6 +3,7 @@
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/passes/pass_text.h"
 #include "lib/companion/report/check_words.h"
+#include "lib/companion/report/next_by_name.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/pass_words.h"
 #include "lib/companion/words/shown_text.h"
@@ -56,6 +57,11 @@ std::string CouldNotRunJsonWords(const std::string& commands) {
          "  error: \"usage\"|\"no-simulator-folder\"|\"folder-not-usable\", message, status: 2.";
 }
 
+Json NamedFileJson(const std::optional<NamedFile>& file) {
+  if (!file) return Json();
+  return {{"name", JsonText(file->name)}, {"label", file->label ? JsonText(*file->label) : Json()}};
+}
+
 void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out) {
   Json sections = Json::array();
   for (const SectionReport& section : report.sections) {
@@ -71,6 +77,7 @@ void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std
             {"kind", name.facts.exists ? Json(name.facts.folder ? "folder" : "file") : Json()},
             {"size", file ? Json(name.facts.size) : Json()},
             {"modified", name.facts.exists ? Json(UtcTime(name.facts.modified)) : Json()},
+            {"label", name.label ? JsonText(*name.label) : Json()},
         });
       }
       positions.push_back({
@@ -83,6 +90,7 @@ void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std
           {"verdict", TextOf(position.verdict).code},
           {"needs_attention", position.needsAttention},
           {"names", names},
+          {"next_flight", NamedFileJson(NextFlightOf(report, *section.pass, position.position))},
       });
     }
     sections.push_back({
@@ -123,7 +131,7 @@ void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std
       out);
 }
 
-void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out) {
+Json PassJson(const PassReport& report, const std::string& folder) {
   const Pass& pass = *report.pass;
   Json positions = Json::array();
   for (const ModelledPosition& position : report.positions) {
@@ -179,18 +187,20 @@ void PrintPassJson(const PassReport& report, const std::string& folder, std::ost
         {"held_by", group.heldBy.empty() ? Json() : JsonText(group.heldBy)},
     });
   }
-  PrintJson(
-      Json{
-          {"command", report.ran ? "run" : "plan"},
-          {"pass", WordsOf(pass).word},
-          {"section", pass.section},
-          {"folder", JsonNative(folder)},
-          {"position", report.only == 0 ? Json() : Json(report.only)},
-          {"positions", positions},
-          {"renames", renames},
-          {"after", after},
-          {"unfinished", unfinished},
-          {"status", report.Status()},
-      },
-      out);
+  return Json{
+      {"command", report.ran ? "run" : "plan"},
+      {"pass", WordsOf(pass).word},
+      {"section", pass.section},
+      {"folder", JsonNative(folder)},
+      {"position", report.only == 0 ? Json() : Json(report.only)},
+      {"positions", positions},
+      {"renames", renames},
+      {"after", after},
+      {"unfinished", unfinished},
+      {"status", report.Status()},
+  };
+}
+
+void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out) {
+  PrintJson(PassJson(report, folder), out);
 }

@@ -2,6 +2,7 @@
 // describes (main.cpp, edit_command.cpp), with names shown as the tables show them (shown_text.h).
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 #include "lib/companion/passes/pass_report.h"
 #include "lib/companion/report/check_report.h"
+#include "lib/companion/report/next_by_name.h"
 #include "lib/companion/simulator/simulator_folder.h"
 
 // JSON output, with keys in the order they are set, so that the documented shape reads in order.
@@ -38,3 +40,8 @@ std::string CouldNotRunJsonWords(const std::string& commands);
 // `check` of the simulator's folder `found`, and `plan` or `run`, as one object each.
 void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out);
 void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out);
+
+// A file by its name now and its label, {name, label}, or null for none (next_by_name.h).
+Json NamedFileJson(const std::optional<NamedFile>& file);
+// The object of `plan` or `run`, for a command that shows the runs it made (choose).
+Json PassJson(const PassReport& report, const std::string& folder);

@@ -20,8 +20,10 @@
 #include "lib/companion/words/pass_words.h"
 #include "lib/companion/words/shown_text.h"
 #include "tools/korvanel/check_table.h"
+#include "tools/korvanel/choose_command.h"
 #include "tools/korvanel/edit_command.h"
 #include "tools/korvanel/json_output.h"
+#include "tools/korvanel/label_command.h"
 #include "tools/korvanel/standard_streams.h"
 #include "variants/pass_record.h"
 #include "variants/variant_list.h"
@@ -48,7 +50,10 @@ With --json, one object on standard output (UTF-8; names as the module reads the
       value, counted in full where the module reads only )" + std::to_string(kPathBufferSize - 1) +
          R"(), acted_on, verdict, needs_attention,
       names: [{role: "active"|"second"|"third"|"holding", name, exists,
-               kind: "file"|"folder"|null, size (bytes)|null, modified (UTC, ISO 8601)|null}]}]}],
+               kind: "file"|"folder"|null, size (bytes)|null, modified (UTC, ISO 8601)|null,
+               label (the file's label, korvanel label)|null}],
+      next_flight (the file under the active name during the next flight, after the next
+        start): {name (the name it stands under now), label|null}|null}]}],
   findings: [{level: "warning"|"note", code, places: [{section, position}], line|null, message}],
   warnings, notes, status (the exit status).)" +
          CouldNotRunJsonWords("\"check\"");
@@ -251,6 +256,12 @@ int main(int argc, char** argv) {
   // add, set and remove: editing the configuration (edit_command.cpp).
   EditCommands edits(app);
   for (CLI::App* command : edits.commands()) AddCommonOptions(*command, options);
+  // label and next: the users' labels of files, and the next flight by name (label_command.cpp).
+  LabelCommands labels(app);
+  for (CLI::App* command : labels.commands()) AddCommonOptions(*command, options);
+  // choose and fly: the next flight's files, and starting the simulator (choose_command.cpp).
+  ChooseCommands choices(app);
+  for (CLI::App* command : choices.commands()) AddCommonOptions(*command, options);
   GuardStandardStreams();
   // The advice names the program as it was typed, from the first message on.
   const std::string typed = CommandAsTyped(argc > 0 ? argv[0] : nullptr);
@@ -274,6 +285,8 @@ int main(int argc, char** argv) {
   char* checkArguments[] = {argv[0], checkCommand, nullptr};
   std::vector<CLI::App*> commands{check, plan, run};
   for (CLI::App* command : edits.commands()) commands.push_back(command);
+  for (CLI::App* command : labels.commands()) commands.push_back(command);
+  for (CLI::App* command : choices.commands()) commands.push_back(command);
   try {
     doubleClicked ? app.parse(2, checkArguments) : app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -336,6 +349,14 @@ int main(int argc, char** argv) {
   if (edits.chosen()) {
     const int status = edits.Run(options.json, std::cout, std::cerr, typedIn);
     return Reported(status, name, edits.WhatWasDone(status));
+  }
+  if (labels.chosen()) {
+    const int status = labels.Run(options.json, std::cout, std::cerr, colour);
+    return Reported(status, name, labels.WhatWasDone(status));
+  }
+  if (choices.chosen()) {
+    const int status = choices.Run(options.json, std::cout, std::cerr, colour);
+    return Reported(status, name, choices.WhatWasDone(status));
   }
   const std::string nothingChanged = "Nothing was changed on disk.";
   if (*check) {

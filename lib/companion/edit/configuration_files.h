@@ -25,11 +25,12 @@ inline std::string BesideConfiguration(const std::string& file) {
   return config.substr(0, config.rfind('\\') + 1) + file;
 }
 
-// The name, relative to the simulator's folder, of the edit's file with `number`.
-inline std::string EditTemporaryName(std::uint32_t number) {
+// The name, relative to the simulator's folder, of an edit's file with `number`, for the file whose
+// edits' names begin with `start` (kEditTemporaryStart, kLabelsTemporaryStart).
+inline std::string EditTemporaryName(std::uint32_t number, const char* start = kEditTemporaryStart) {
   char digits[kEditTemporaryDigits + 1];
   std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(number));
-  return BesideConfiguration(kEditTemporaryStart + std::string(digits) + kEditTemporaryEnd);
+  return BesideConfiguration(start + std::string(digits) + kEditTemporaryEnd);
 }
 
 // Edits take turns through a lock on a file of their own in the modules folder (edit.h), which
@@ -38,9 +39,9 @@ inline std::string EditTemporaryName(std::uint32_t number) {
 // own. It is no leftover of an edit, and `check` says nothing of it.
 inline constexpr char kEditLockFile[] = "Korvanel.ini.korvanel-edit.lock";
 
-// Whether `name`, a name in the modules folder, is one that an edit makes, exactly so.
-inline bool IsEditTemporaryName(const std::string& name) {
-  const std::string start = kEditTemporaryStart;
+// Whether `name`, a name in the modules folder, is one that an edit of the file whose edits' names
+// begin with `start` makes, exactly so.
+inline bool IsEditTemporaryName(const std::string& name, const std::string& start) {
   const std::string end = kEditTemporaryEnd;
   if (name.size() != start.size() + kEditTemporaryDigits + end.size() || name.compare(0, start.size(), start) != 0 ||
       name.compare(name.size() - end.size(), end.size(), end) != 0) {
@@ -51,4 +52,16 @@ inline bool IsEditTemporaryName(const std::string& name) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
+}
+
+// The users' labels of files (labels.h), in a file of the tools' own beside the configuration: the
+// module reads Korvanel.ini alone. It is written as the configuration is, through a file beside it
+// whose name starts so (and ends as an edit's file does), under the edits' lock.
+inline constexpr char kLabelsFile[] = "Korvanel.labels";
+inline constexpr char kLabelsTemporaryStart[] = "Korvanel.labels.korvanel-edit-";
+
+// Whether `name`, a name in the modules folder, is one that an edit of the configuration or of the
+// labels makes, exactly so.
+inline bool IsEditTemporaryName(const std::string& name) {
+  return IsEditTemporaryName(name, kEditTemporaryStart) || IsEditTemporaryName(name, kLabelsTemporaryStart);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/companion/edit/configuration_files.h"
+#include "lib/companion/edit/edit_turn.h"
 #include "lib/companion/edit/replace_calls.h"
 #include "lib/companion/edit/safe_replace.h"
 #include "lib/companion/passes/own_files.h"
@@ -21,85 +22,6 @@
 
 namespace {
 
-// The configuration file's bytes, all of them, in a text made as large as the file is.
-FileState ReadWholeConfiguration(std::string& bytes, std::size_t expected, std::string& problem) {
-  bytes.reserve(expected);
-  return ReadFileInChunks(
-      kConfigFileName, [&](const char* piece, size_t size) {
-        bytes.append(piece, size);
-        return true;
-      }, problem);
-}
-
-// Whether the configuration file still holds `bytes`, compared piece by piece as it is read.
-bool StillHolds(const std::string& bytes) {
-  size_t at = 0;
-  bool same = true;
-  std::string problem;
-  const FileState state = ReadFileInChunks(
-      kConfigFileName, [&](const char* piece, size_t size) {
-        same = at + size <= bytes.size() && bytes.compare(at, size, piece, size) == 0;
-        at += size;
-        return same;
-      }, problem);
-  return state == FileState::kRead && same && at == bytes.size();
-}
-
-// What to do where the system refused to write, by its cause.
-std::string WriteAdvice(RefusalCause cause) {
-  switch (cause) {
-    case RefusalCause::kReadOnly:
-      return "The disk that holds it is read-only: make it writable (mount it for writing, or take off its write "
-             "protection), then edit again.";
-    case RefusalCause::kNoSpace: return "The disk that holds it is full: make room on it, then edit again.";
-    case RefusalCause::kAccessDenied:
-      return "Let this user write the file and its folder, or edit as a user who may (the file's owner, say); where "
-             "another program holds the file open, close that program first.";
-    case RefusalCause::kInUse: return "Another program holds the file open: close that program, then edit again.";
-    case RefusalCause::kOther: break;
-  }
-  return "Mend what the system names, then edit again.";
-}
-
-// How long an edit waits for another one to end before it refuses: an edit takes a moment, so a few
-// seconds are ample, and short enough that neither the console nor the window seems to hang.
-constexpr unsigned kLockTries = 3000 / kRetryPause;
-
-// The edits' lock (configuration_files.h), held for as long as this lives, so that no edit reads
-// the file while another one is between its read and its replace: each would put back a file
-// without the other's line.
-class EditTurn {
- public:
-  // Waits for the lock, polling; where it could not be had, `refusal` says why.
-  explicit EditTurn(std::string& refusal) {
-    const std::string name = BesideConfiguration(kEditLockFile);
-    std::string path;
-    SystemRefusal problem;
-    bool taken = false;
-    if (NameOnThisSystem(name, path) && OpenEditLock(path.c_str(), &lock_, &problem)) {
-      open_ = true;
-      for (unsigned tries = 1; TakeEditLock(lock_, &taken, &problem) && !taken && tries < kLockTries; ++tries) {
-        PauseBeforeRetry();
-      }
-    }
-    if (taken) return;
-    refusal = !problem.words.empty()
-                  ? std::string(kConfigFileName) + " was not changed: the edits' lock, " + Quoted(name) +
-                        ", cannot be made or taken (" + problem.words + "). " + WriteAdvice(problem.cause)
-                  : "Another edit of " + std::string(kConfigFileName) + " is under way, so this one changed nothing. " +
-                        Face().editAgain;
-  }
-  ~EditTurn() {
-    if (open_) CloseEditLock(lock_);
-  }
-  EditTurn(const EditTurn&) = delete;
-  EditTurn& operator=(const EditTurn&) = delete;
-
- private:
-  EditLock lock_ = 0;
-  bool open_ = false;
-};
-
 // Why the file as it stands on disk takes no edit: a folder, no file at all (a device, a pipe), a
 // link that leads nowhere, unreadable, read-only, or one file under several names; empty where it
 // does. What it held is read into `bytes`, and `created` says that there is none, so that the edit
@@ -107,7 +29,7 @@ class EditTurn {
 std::string FileRefusal(const NameFacts& before, std::string& bytes, bool& created) {
   const std::string config = kConfigFileName;
   std::string problem;
-  const FileState state = ReadWholeConfiguration(bytes, static_cast<std::size_t>(before.size), problem);
+  const FileState state = ReadWholeFile(kConfigFileName, bytes, static_cast<std::size_t>(before.size), problem);
   if (state == FileState::kFolder) return config + " is a folder, not a file. Move that folder away first.";
   if (state == FileState::kNotAFile) {
     return config + " is " + problem + ", not a file, so it is neither read nor edited. Move it away (an edit then "
@@ -151,7 +73,7 @@ bool Replace(const std::string& bytes, const std::string& read, const NameFacts&
                          FileState::kMissing;
     } else {
       const NameFacts facts = LookUpName(kConfigFileName);
-      changedMeanwhile = !StillHolds(read) || facts.volume != before.volume || facts.file != before.file ||
+      changedMeanwhile = !FileStillHolds(kConfigFileName, read) || facts.volume != before.volume || facts.file != before.file ||
                          facts.modified != before.modified;
     }
     return !changedMeanwhile;
@@ -227,7 +149,7 @@ EditResult EditConfiguration(const EditRequest& request) {
   // which writes nothing, takes no turn.
   std::string busy;
   std::optional<EditTurn> turn;
-  if (!request.dryRun) turn.emplace(busy);
+  if (!request.dryRun) turn.emplace(kConfigFileName, busy);
   if (!busy.empty()) return EditRefused(busy);
   const NameFacts before = LookUpName(kConfigFileName);
   std::string bytes;

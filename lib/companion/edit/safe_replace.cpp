@@ -62,3 +62,25 @@ bool ReplaceFileSafely(const std::string& name, const std::function<std::string(
   FlushFolderOf(target.c_str());
   return true;
 }
+
+FileState ReadWholeFile(const std::string& name, std::string& bytes, std::size_t expected, std::string& problem) {
+  bytes.reserve(expected);
+  return ReadFileInChunks(
+      name, [&](const char* piece, size_t size) {
+        bytes.append(piece, size);
+        return true;
+      }, problem);
+}
+
+bool FileStillHolds(const std::string& name, const std::string& bytes) {
+  size_t at = 0;
+  bool same = true;
+  std::string problem;
+  const FileState state = ReadFileInChunks(
+      name, [&](const char* piece, size_t size) {
+        same = at + size <= bytes.size() && bytes.compare(at, size, piece, size) == 0;
+        at += size;
+        return same;
+      }, problem);
+  return state == FileState::kRead && same && at == bytes.size();
+}

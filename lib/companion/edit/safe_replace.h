@@ -2,6 +2,7 @@
 // through.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -22,3 +23,11 @@
 constexpr unsigned kTemporaryNamesTried = 16;
 bool ReplaceFileSafely(const std::string& name, const std::function<std::string(unsigned)>& temporary,
                        const std::string& bytes, const std::function<bool()>& unchanged, SystemRefusal& problem);
+
+// Reads the whole file `name` into `bytes`, made as large as `expected` first; its state, and the
+// system's words where it cannot be read (ReadFileInChunks, system.h).
+FileState ReadWholeFile(const std::string& name, std::string& bytes, std::size_t expected, std::string& problem);
+
+// Whether the file `name` still holds `bytes`, compared piece by piece as it is read: what a
+// replace asks right before it puts its file in place.
+bool FileStillHolds(const std::string& name, const std::string& bytes);

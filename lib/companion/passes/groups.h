@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/companion/words/pass_words.h"
@@ -15,6 +16,8 @@
 class PathsRead {
  public:
   PathsRead();
+  // The paths given, by section, for positions 1 to 5 in order: a configuration without a disk.
+  explicit PathsRead(std::map<std::string, std::vector<std::string>> paths) : paths_(std::move(paths)) {}
   // Gives the path read for `position` of `section`, as ReadVariantPath gives it.
   void operator()(const char* section, unsigned position, char* buffer) const;
 

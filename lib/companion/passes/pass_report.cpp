@@ -140,15 +140,20 @@ std::vector<UnfinishedGroup> PassReport::Unfinished() const {
   return groups;
 }
 
+PassReport PlanPassOn(const Pass& pass, const PathsRead& paths, NameModel model, unsigned only) {
+  PassReport report{&pass, false, only, {}, {}, std::move(model)};
+  ModelRenames renames{{report}};
+  RunSequence(pass, renames, ReadAfterRenames{report.after, paths});
+  return report;
+}
+
 PassReport PlanPass(const Pass& pass, const PathsRead& paths, unsigned only) {
   // A position read from another file than the configuration names files that the model must know
   // too: the plan is made again with their names until it reads no path it did not know. Each round
   // knows more paths, all of them values of the files on disk or the default, so the rounds end.
   std::vector<std::string> known;
   for (;;) {
-    PassReport report{&pass, false, only, {}, {}, LoadNamesFromDisk(NamesThatMatter(paths, known))};
-    ModelRenames model{{report}};
-    RunSequence(pass, model, ReadAfterRenames{report.after, paths});
+    PassReport report = PlanPassOn(pass, paths, LoadNamesFromDisk(NamesThatMatter(paths, known)), only);
     bool more = false;
     for (const std::string& path : ReadElsewhere(report, paths)) {
       if (std::find(known.begin(), known.end(), path) != known.end()) continue;

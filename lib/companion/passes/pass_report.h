@@ -58,5 +58,10 @@ struct PassReport {
 // through the same loop, which reads every position and passes over the others.
 PassReport PlanPass(const Pass& pass, const PathsRead& paths, unsigned only = 0);
 
+// The plan of the pass on `model`, a picture of the names on disk (each labelled with the name it
+// stands under now, as LoadNamesFromDisk gives them, or as an earlier plan's `after` leaves them),
+// with the paths of the configuration that stands in it read from `paths`; changes nothing.
+PassReport PlanPassOn(const Pass& pass, const PathsRead& paths, NameModel model, unsigned only = 0);
+
 // Runs the pass now, as the module does, recording the result of each rename; `only` as for a plan.
 PassReport RunPass(const Pass& pass, const PathsRead& paths, unsigned only = 0);

@@ -4,6 +4,7 @@
 
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/report/check_groups.h"
+#include "lib/companion/report/check_labels.h"
 #include "lib/companion/report/check_lines.h"
 #include "lib/companion/report/check_positions.h"
 #include "lib/companion/report/check_reading.h"
@@ -89,7 +90,7 @@ SectionReport ReadSection(CheckReport& report, const Pass& pass, const PathsRead
     if (line != nullptr && line->hasEquals) ReadOtherwise(report, pass, *line, position);
     if (read.actedOn) {
       for (Role role : RolesOf(pass)) {
-        position.names.push_back({role, read.names.names[role], LookUpName(read.names.names[role])});
+        position.names.push_back({role, read.names.names[role], LookUpName(read.names.names[role]), std::nullopt});
       }
     }
     section.positions.push_back(position);
@@ -167,6 +168,7 @@ CheckReport CheckConfiguration() {
   if (report.configFound && NothingListed(report)) NothingListedNote(report);
   EditLeftover(report);
   if (report.configFound) lines.AddTo(report);
+  CheckLabels(report);
   for (const Finding& finding : report.findings) {
     if (finding.level != Level::kWarning) continue;
     for (const Place& place : finding.places) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "lib/companion/labels/labels.h"
 #include "lib/companion/passes/pass_report.h"
 #include "lib/companion/system/system.h"
 #include "variants/pass_record.h"
@@ -24,7 +26,8 @@ enum class FindingCode {
   kConfigMissing, kKeyMissing, kKeyEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kNoAccess, kOneFile, kIncomplete,
   kDuplicatePath, kInBothSections, kUnreadSection, kUnreadKey, kUnreadableLine, kOverlap, kNested, kNameChanged,
   kNotWritable, kReadOtherwise, kNothingListed, kEditLeftover, kLetterChanged, kUtf8WithoutBom, kUtf16WithoutBom,
-  kCommentInValue, kLinuxPath, kUnsafePath, kDeviceName, kLetterCaseTwin, kCount,
+  kCommentInValue, kLinuxPath, kUnsafePath, kDeviceName, kLetterCaseTwin, kLabelLost, kLabelUncertain, kLabelsUnreadable,
+  kCount,
 };
 
 // A warning needs attention (and makes `check` exit with 1); a note only tells.
@@ -47,6 +50,7 @@ struct NameReport {
   Role role;
   std::string name;
   NameFacts facts;
+  std::optional<std::string> label;  // the label its file carries for sure, if any
 };
 
 struct PositionReport {
@@ -73,6 +77,7 @@ struct CheckReport {
   std::string configProblem;  // the system's words, where it cannot be read
   std::vector<SectionReport> sections;
   std::vector<Finding> findings;
+  Labels labels;  // the users' labels, each placed on its file among the names above, or not
 
   unsigned Count(Level level) const;
 };

@@ -66,6 +66,9 @@ const CodeText& TextOf(FindingCode code) {
       {"unsafe-path", "a path whose renames would move the simulator's own files"},
       {"device-name", "a name that Windows takes for a device, which no rename reaches"},
       {"letter-case-twin", "names on a Linux disk that differ in letter case only, which Wine takes for one"},
+      {"label-lost", "a label whose file is gone from the groups listed (replaced by a copy, say)"},
+      {"label-uncertain", "a label whose file cannot be told for sure (its size or time changed, or its disk is FAT)"},
+      {"labels-unreadable", "a line of the labels file that the tools cannot use, or a labels file they cannot read"},
   };
   static_assert(std::size(kFindingTexts) == static_cast<size_t>(FindingCode::kCount), "a finding without its text");
   return kFindingTexts[static_cast<size_t>(code)];

@@ -25,8 +25,20 @@ struct NameFacts {
   std::uint32_t links = 0;  // how many names the file has on its disk (hard links); 0 where not told
 };
 
+// Which system's numbers NameFacts::volume and ::file are: "windows" (the volume serial number and
+// the file index) or "linux" (the device and the inode). Under Wine the file index is the inode,
+// but the volume serial number is Wine's own for the drive, not the device.
+extern const char* const kIdentitySystem;
+
 // Looks at `name` exactly as the module hands names to the platform (relative to the current folder).
 NameFacts LookUpName(const std::string& name);
+
+// Whether the disk that holds `name` keeps a file's identity (NameFacts::volume and ::file) while
+// the file lives, through every rename: not so on FAT and exFAT, whose numbers come from where a
+// name stands in its folder (Windows: the file system's name from GetVolumeInformation; natively
+// the file system's type), so that a rename may give a file another number and another file its
+// own. True where the system does not tell.
+bool KeepsIdentity(const std::string& name);
 
 // The file or folder that `name` (as the module names files) reaches once every symbolic link on
 // its way is followed, in full as this system's own calls name it: natively its Linux path, on

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "lib/wine_names/wine_names.h"
 
 const bool kSystemNamesInCodePage = false;
+const char* const kIdentitySystem = "linux";
 
 NameFacts LookUpName(const std::string& name) {
   NameFacts facts;
@@ -39,6 +41,17 @@ NameFacts LookUpName(const std::string& name) {
   facts.modified = static_cast<std::int64_t>(info.st_mtime);
   facts.links = static_cast<std::uint32_t>(info.st_nlink);
   return facts;
+}
+
+bool KeepsIdentity(const std::string& name) {
+  // The types of FAT (msdos, vfat) and of exFAT, as statfs gives them (linux/magic.h).
+  constexpr long kFat = 0x4d44;
+  constexpr long kExFat = 0x2011BAB0;
+  char path[kUnixPathSize];
+  struct statfs disk;
+  if (ResolveWindowsName(name.c_str(), path) != WindowsName::kPath || statfs(path, &disk) != 0) return true;
+  const long type = static_cast<long>(disk.f_type);
+  return type != kFat && type != kExFat;
 }
 
 bool FileReached(const std::string& name, std::string& file) {

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <streambuf>
 
@@ -12,6 +13,7 @@
 #include "lib/model/name_identity.h"
 
 const bool kSystemNamesInCodePage = true;
+const char* const kIdentitySystem = "windows";
 
 std::string NameProblem(const std::string&) { return {}; }
 
@@ -71,6 +73,17 @@ NameFacts LookUpName(const std::string& name) {
     facts.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
   }
   return facts;
+}
+
+bool KeepsIdentity(const std::string& name) {
+  char root[MAX_PATH];
+  char system[MAX_PATH + 1];
+  if (!GetVolumePathNameA(name.c_str(), root, sizeof root) ||
+      !GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, system, sizeof system)) {
+    return true;
+  }
+  // "FAT", "FAT32" and "exFAT".
+  return _strnicmp(system, "FAT", 3) != 0 && _stricmp(system, "exFAT") != 0;
 }
 
 bool FileReached(const std::string& name, std::string& file) {
