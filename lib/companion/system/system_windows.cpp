@@ -1,6 +1,5 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -395,24 +394,74 @@ bool StrictlyInCodePage(const wchar_t* wide, std::string& text) {
   return !defaulted;
 }
 
+std::vector<std::wstring> CommandLineArguments(const wchar_t* line) {
+  std::vector<std::wstring> arguments(1);
+  const wchar_t* at = line;
+  const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  // The program's name ends at the next quote where it begins with one, else at the first blank.
+  if (*at == L'"') {
+    for (++at; *at != L'\0' && *at != L'"'; ++at) arguments[0] += *at;
+    if (*at == L'"') ++at;
+  } else {
+    for (; *at != L'\0' && !blank(*at); ++at) arguments[0] += *at;
+  }
+  // Then blanks separate the arguments, except inside quotes, and the quotes go. Backslashes are
+  // themselves except before a quote, where each pair of them is one and an odd one left over makes
+  // the quote a letter. A quote right after the one that closes a quoted part is a letter, and the
+  // part stays closed: `"a""b"` is a"b. `quotes` counts them (1: inside quotes), `backslashes` the
+  // backslashes just copied.
+  unsigned quotes = 0;
+  size_t backslashes = 0;
+  bool begins = true;  // the next letter begins an argument
+  while (*at != L'\0') {
+    if (blank(*at) && quotes == 0) {
+      while (blank(*at)) ++at;
+      backslashes = 0;
+      begins = true;
+      continue;
+    }
+    if (begins) arguments.emplace_back();
+    begins = false;
+    std::wstring& argument = arguments.back();
+    if (*at == L'"') {
+      if (backslashes % 2 == 0) {
+        argument.resize(argument.size() - backslashes / 2);
+        ++quotes;
+      } else {
+        argument.resize(argument.size() - backslashes / 2 - 1);
+        argument += L'"';
+      }
+      backslashes = 0;
+      for (++at; *at == L'"'; ++at) {
+        if (++quotes == 3) {
+          argument += L'"';
+          quotes = 0;
+        }
+      }
+      if (quotes == 2) quotes = 0;
+      continue;
+    }
+    backslashes = *at == L'\\' ? backslashes + 1 : 0;
+    argument += *at++;
+  }
+  return arguments;
+}
+
 bool ArgumentInSystemText(const std::string& argument, std::string& text) {
   // The program's arguments came through the code page already, a letter it lacks as its best fit
   // or '?': the wide command line tells which argument that was, and whether it held one.
   text = argument;
-  int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return true;
+  const std::vector<std::wstring> arguments = CommandLineArguments(GetCommandLineW());
   bool strict = true;
-  for (int i = 1; i < count; ++i) {
-    const int length = lstrlenW(arguments[i]);
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const int length = static_cast<int>(arguments[i].size());
     std::string loose(static_cast<size_t>(length) * 2 + 1, '\0');
-    const int size = WideCharToMultiByte(CP_ACP, 0, arguments[i], length, &loose[0], static_cast<int>(loose.size()),
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_ACP, 0, arguments[i].c_str(), length, &loose[0],
+                                         static_cast<int>(loose.size()), nullptr, nullptr);
     loose.resize(size > 0 ? static_cast<size_t>(size) : 0);
     std::string exact;
-    if (loose == argument) strict = StrictlyInCodePage(arguments[i], exact) && exact == argument;
+    if (loose == argument) strict = StrictlyInCodePage(arguments[i].c_str(), exact) && exact == argument;
     if (loose == argument && strict) break;
   }
-  LocalFree(arguments);
   return strict;
 }
