@@ -1,6 +1,5 @@
 #include "tools/manager/pass_actions.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,12 +18,6 @@
 
 namespace {
 
-std::string PassText(const ManagerState& state, const PassReport& report) {
-  std::ostringstream text;
-  PrintPass(report, state.folder, text, false);
-  return text.str();
-}
-
 // True, having said so, while the simulator runs: it holds its files open, and runs the stop pass
 // itself when it closes, so no pass is run beside it.
 bool SimulatorRunningSaid(const ManagerState& state) {
@@ -41,7 +34,7 @@ void Preview(const ManagerState& state, const Pass& pass) {
   ShowText(state, {"Preview next " + std::string(WordsOf(pass).word) + " - " + kTitle,
                    "What the module does at the next " + std::string(WordsOf(pass).word) + " of the simulator ([" +
                        pass.section + "]: " + WordsOf(pass).description + "). Nothing is changed.",
-                   PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions), PassText(state, plan), "Close",
+                   PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions), PassText(plan, state.folder, false), "Close",
                    nullptr});
 }
 
@@ -53,7 +46,7 @@ void RunNow(ManagerState& state, const Pass& pass) {
                         "Run the " + word + " pass now, as the simulator does at each " + word +
                             "? These renames are made on disk, and the next " + word + " of the simulator switches the "
                             "files again.",
-                        PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions), PassText(state, plan),
+                        PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions), PassText(plan, state.folder, false),
                         ("&Run " + word + " now").c_str(), "Cancel"})) {
     return;
   }
@@ -71,23 +64,21 @@ void RunNow(ManagerState& state, const Pass& pass) {
     } else if (left.empty()) {
       unfinished.erase(unfinished.begin());
     }
-    std::ostringstream text;
-    PrintUnfinished(result, text, false, FinishWith::kButton);
-    if (!left.empty()) text << '\n';
-    PrintPass(result, state.folder, text, false);
+    const std::string text =
+        UnfinishedText(result, false, FinishWith::kButton) + (left.empty() ? "" : "\n") + PassText(result, state.folder, false);
     const std::string title = "Result of " + word + " - " + kTitle;
     if (unfinished.empty()) {
       ShowText(state, {title,
                        (only == 0 ? "The " + word + " pass ran." : std::string(PositionKey(only)) + " is finished.") +
                            " Each rename and its result follows below.",
-                       kNowHolds, ActiveFilesAfter(result, pass, result.positions), text.str(), "Close", nullptr});
+                       kNowHolds, ActiveFilesAfter(result, pass, result.positions), text, "Close", nullptr});
       return;
     }
     const std::string intro = (only != 0 && left.empty() ? std::string(PositionKey(only)) + " is finished. " : "") +
                               KeysOf(unfinished) + " did not finish: the system refused a rename (below). Once " +
                               "nothing holds the file, press Finish this group to make the renames of " +
                               PositionKey(unfinished.front()) + " alone.";
-    if (!ShowText(state, {title, intro, kNowHolds, ActiveFilesAfter(result, pass, result.positions), text.str(),
+    if (!ShowText(state, {title, intro, kNowHolds, ActiveFilesAfter(result, pass, result.positions), text,
                           "&Finish this group", "Close"})) {
       return;
     }

@@ -9,8 +9,12 @@
 #include "lib/companion/passes/pass_report.h"
 
 // The renames of the plan or run `report` in the simulator's folder `folder`, position by position,
-// what stands under each name after it, and how many renames were made.
-void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour);
+// what stands under each name after it, and how many renames were made. Printed here, in the header,
+// so that a program that takes the text alone (the window) links no stream.
+std::string PassText(const PassReport& report, const std::string& folder, bool colour);
+inline void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour) {
+  out << PassText(report, folder, colour);
+}
 
 // How a face of the companion finishes a group that did not finish: `korvanel run PASS --position N`,
 // or the window's button "Finish this group".
@@ -19,7 +23,10 @@ enum class FinishWith { kCommand, kButton };
 // For each group of a run that did not finish: the rename the system refused and its reason, where
 // the group's active file stands now, and how to finish the group alone once the cause is gone.
 // Nothing at all for a run whose every group finished.
-void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish);
+std::string UnfinishedText(const PassReport& report, bool colour, FinishWith finish);
+inline void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish) {
+  out << UnfinishedText(report, colour, finish);
+}
 
 // Why a rename fails, in a few words: the system's own for one it refused; empty for one made.
 std::string RenameReason(RenameOutcome outcome, const std::string& refusal);
