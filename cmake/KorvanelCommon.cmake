@@ -28,6 +28,10 @@ endif()
 # the tests' cut_pass.
 include(${CMAKE_CURRENT_LIST_DIR}/KorvanelHeaderLibrary.cmake)
 korvanel_header_library(korvanel_cli11 CLI CLI11 CLI11::CLI11)
+# Its validators of paths (ExistingFile and the like), which none of ours uses, would otherwise look
+# at the disk through std::filesystem, and every program that includes it would carry that library
+# (some 100 KB of each Windows tool): they look through stat() instead.
+target_compile_definitions(korvanel_cli11 INTERFACE CLI11_HAS_FILESYSTEM=0)
 # nlohmann's JSON library (header-only, Debian's nlohmann-json3-dev) writes korvanel's --json output
 # and reads it back in its tests.
 korvanel_header_library(korvanel_json nlohmann nlohmann_json nlohmann_json::nlohmann_json)

@@ -25,10 +25,15 @@ std::string Utf8(const std::wstring& units) {
   return text;
 }
 
-// Every letter in upper case, as the file system compares names.
-std::wstring Upper(std::wstring units) {
-  if (!units.empty()) CharUpperBuffW(&units[0], static_cast<DWORD>(units.size()));
-  return units;
+// Every letter in upper case, as the file system compares names: KERNEL32's own mapping, in no
+// language's rules (no Turkish dotted I), which gives what USER32's CharUpperBuffW gives without
+// loading USER32 at the start of every program for it.
+std::wstring Upper(const std::wstring& units) {
+  if (units.empty()) return units;
+  std::wstring upper(units.size(), L'\0');
+  const int length = static_cast<int>(units.size());
+  LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, units.data(), length, &upper[0], length);
+  return upper;
 }
 
 // `name` as the system resolves it before it looks at the disk (GetFullPathNameA): the current

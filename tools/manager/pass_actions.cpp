@@ -1,6 +1,5 @@
 #include "tools/manager/pass_actions.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,12 +18,6 @@
 
 namespace {
 
-std::string PassText(const ManagerState& state, const PassReport& report, const std::string& disk) {
-  std::ostringstream text;
-  PrintPass(report, state.folder, text, false, disk);
-  return text.str();
-}
-
 // True, having said so, while the simulator runs: it holds its files open, and runs the stop pass
 // itself when it closes, so no pass is run beside it.
 bool SimulatorRunningSaid(const ManagerState& state) {
@@ -42,7 +35,7 @@ void Preview(const ManagerState& state, const Pass& pass) {
                    "What the module does at the next " + std::string(WordsOf(pass).word) + " of the simulator ([" +
                        pass.section + "]: " + WordsOf(pass).description + "). Nothing is changed.",
                    PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions),
-                   PassText(state, plan, kPlanChangesNothing), "Close", nullptr});
+                   PassText(plan, state.folder, false, kPlanChangesNothing), "Close", nullptr});
 }
 
 void RunNow(ManagerState& state, const Pass& pass) {
@@ -56,7 +49,7 @@ void RunNow(ManagerState& state, const Pass& pass) {
                             "? These renames are made on disk, and the next " + word + " of the simulator switches the "
                             "files again.",
                         PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions),
-                        PassText(state, plan, "These renames are made on disk once you choose \"" + yes + "\"."),
+                        PassText(plan, state.folder, false, "These renames are made on disk once you choose \"" + yes + "\"."),
                         ("&" + yes).c_str(), "Cancel"})) {
     return;
   }
@@ -76,10 +69,8 @@ void RunNow(ManagerState& state, const Pass& pass) {
     } else if (left.empty()) {
       unfinished.erase(unfinished.begin());
     }
-    std::ostringstream text;
-    PrintUnfinished(result, text, false, FinishWith::kButton);
-    if (!left.empty()) text << '\n';
-    PrintPass(result, state.folder, text, false);
+    const std::string text =
+        UnfinishedText(result, false, FinishWith::kButton) + (left.empty() ? "" : "\n") + PassText(result, state.folder, false);
     const std::string title = "Result of " + word + " - " + kTitle;
     if (unfinished.empty()) {
       // A group that no finishing helps (a stuck one, one of the simulator's own files) is named all
@@ -90,14 +81,14 @@ void RunNow(ManagerState& state, const Pass& pass) {
                        (only == 0 ? "The " + word + " pass ran." : std::string(PositionKey(only)) + " is finished.") +
                            (notFinished.empty() ? "" : " " + KeysOf(notFinished) + " did not finish (below).") +
                            " Each rename and its result follows below.",
-                       kNowHolds, ActiveFilesAfter(result, pass, result.positions), text.str(), "Close", nullptr});
+                       kNowHolds, ActiveFilesAfter(result, pass, result.positions), text, "Close", nullptr});
       return;
     }
     const std::string intro = (only != 0 && left.empty() ? std::string(PositionKey(only)) + " is finished. " : "") +
                               KeysOf(unfinished) + " did not finish: the system refused a rename (below). Once " +
                               "nothing holds the file, press Finish this group to make the renames of " +
                               PositionKey(unfinished.front()) + " alone.";
-    if (!ShowText(state, {title, intro, kNowHolds, ActiveFilesAfter(result, pass, result.positions), text.str(),
+    if (!ShowText(state, {title, intro, kNowHolds, ActiveFilesAfter(result, pass, result.positions), text,
                           "&Finish this group", "Close"})) {
       return;
     }

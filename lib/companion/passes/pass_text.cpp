@@ -131,20 +131,18 @@ std::string ShownActiveFile(const ActiveFile& file) {
          ", " + LocalTime(file.facts.modified);
 }
 
-void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour,
-               const std::string& disk) {
+std::string PassText(const PassReport& report, const std::string& folder, bool colour, const std::string& disk) {
   const Pass& record = *report.pass;
   const std::string pass = WordsOf(record).word;
   const std::string scope = report.only == 0 ? "" : std::string(PositionKey(report.only)) + " of ";
-  out << Paint((report.ran ? "Ran " + scope + "the " + pass + " now" : "Plan of " + scope + "the next " + pass) +
-                   ": [" + record.section + "] of " + kConfigFileName,
-               Colour::kHeading, colour)
-      << '\n'
-      << "Simulator folder: " << PrintableNative(folder) << '\n'
-      << Wrapped("At each " + pass + ", " + WordsOf(record).description + "." +
-                     (report.ran ? "" : " " + disk),
-                 "")
-      << "\n\nRenames:\n";
+  std::string out = Paint((report.ran ? "Ran " + scope + "the " + pass + " now" : "Plan of " + scope + "the next " + pass) +
+                              ": [" + record.section + "] of " + kConfigFileName,
+                          Colour::kHeading, colour) +
+                    '\n' + "Simulator folder: " + PrintableNative(folder) + '\n' +
+                    Wrapped("At each " + pass + ", " + WordsOf(record).description + "." +
+                                (report.ran ? "" : " " + disk),
+                            "") +
+                    "\n\nRenames:\n";
 
   // A row for each position, and under it a row for each of its renames; positions with nothing
   // under any of their names, the ordinary case of a key not set, in one row.
@@ -176,9 +174,9 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
                   1);
     }
   }
-  renames.Print(out, "  ", colour);
+  out += renames.Text("  ", colour);
 
-  out << '\n' << (report.ran ? "Layout now:" : "Layout after the " + pass + ":") << '\n';
+  out += '\n' + (report.ran ? "Layout now:" : "Layout after the " + pass + ":") + '\n';
   Table layout;
   for (const Group& group : GroupsActedOn(record, report.positions)) {
     bool anyExists = false;
@@ -200,7 +198,7 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
       layout.Add({Table::Name(ShortName(name, group.path)), Table::Name(holds)}, 1);
     }
   }
-  layout.Print(out, "  ", colour);
+  out += layout.Text("  ", colour);
 
   // "8 of 20 renames made. The other 12 found nothing under the name."
   std::map<RenameOutcome, unsigned> counts;
@@ -215,7 +213,8 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
     summary += said == 1 ? (last ? " The other " : " Of the others, ") : last ? " and " : ", ";
     summary += (count == 1 ? "one" : std::to_string(count)) + " " + NotMade(outcome, count, report.ran) + (last ? "." : "");
   }
-  out << '\n' << Wrapped(summary, "") << '\n';
+  out += '\n' + Wrapped(summary, "") + '\n';
+  return out;
 }
 
 std::string StuckWords(const Pass& pass, const std::string& holding) {
@@ -223,16 +222,17 @@ std::string StuckWords(const Pass& pass, const std::string& holding) {
          "moves at any " + WordsOf(pass).word + " until " + Quoted(holding) + " is cleared.";
 }
 
-void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish) {
+std::string UnfinishedText(const PassReport& report, bool colour, FinishWith finish) {
   const std::vector<UnfinishedGroup> groups = report.Unfinished();
-  if (groups.empty()) return;
-  out << Paint(groups.size() == 1 ? "1 group did not finish:" : std::to_string(groups.size()) + " groups did not finish:",
-               Colour::kBad, colour)
-      << '\n';
+  if (groups.empty()) return "";
+  std::string out =
+      Paint(groups.size() == 1 ? "1 group did not finish:" : std::to_string(groups.size()) + " groups did not finish:",
+            Colour::kBad, colour) +
+      '\n';
   const std::string word = WordsOf(*report.pass).word;
   for (const UnfinishedGroup& group : groups) {
-    out << "  " << Paint("!", Colour::kBad, colour) << ' '
-        << Wrapped(Printable(std::string(PositionKey(group.position)) + "  " + ShownName(group.path)), "    ") << '\n';
+    out += "  " + Paint("!", Colour::kBad, colour) + ' ' +
+           Wrapped(Printable(std::string(PositionKey(group.position)) + "  " + ShownName(group.path)), "    ") + '\n';
     std::string text = RefusedRenames(group);
     const std::string active = ShortName(group.path, group.path);
     const bool stuck = !group.heldBy.empty() && !group.ownFiles;
@@ -254,9 +254,10 @@ void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, F
                                                   word + " makes them."
                                             : "finish this group alone with:";
     }
-    out << "    " << Wrapped(Printable(text), "    ") << '\n';
+    out += "    " + Wrapped(Printable(text), "    ") + '\n';
     if (finish == FinishWith::kCommand && !group.ownFiles) {
-      out << "      " << Face().command << " run " << word << " --position " << group.position << '\n';
+      out += "      " + Face().command + " run " + word + " --position " + std::to_string(group.position) + '\n';
     }
   }
+  return out;
 }

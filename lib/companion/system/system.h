@@ -119,13 +119,6 @@ SystemRefusal LastSystemRefusal();
 // where the name stands there, or simply does not.
 SystemRefusal LookUpRefusal(const std::string& name);
 
-// Whether to colour standard output: it is a terminal (a console) and NO_COLOR is unset. On a POSIX
-// terminal the colour codes go out as they are. On Windows this sets the console to show the
-// system's code page, the one names are in, and has std::cout write to it in large writes, with
-// the colour codes turned into the console's text attributes; the console is put back as it was
-// when the program ends.
-bool PrepareTerminal();
-
 // Whether the system's own names (a folder as the system names it, a command-line argument) are in
 // its code page, as on Windows; on POSIX systems they are the bytes of the file system, mostly UTF-8,
 // where configuration text is Windows-1252.

@@ -239,8 +239,6 @@ SystemRefusal LookUpRefusal(const std::string& name) {
   return LastSystemRefusal();
 }
 
-bool PrepareTerminal() { return isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr; }
-
 // The module's text is Windows-1252 here too, the code page Wine gives it.
 std::string SystemTextToUtf8(const std::string& text) { return windows1252::TextToUtf8(text); }
 

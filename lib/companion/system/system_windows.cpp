@@ -1,11 +1,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <shellapi.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <streambuf>
 
 #include "lib/companion/system/name_problem.h"
 #include "lib/companion/system/system.h"
@@ -241,120 +237,6 @@ SystemRefusal LookUpRefusal(const std::string& name) {
   }
 }
 
-namespace {
-
-// Standard output on a console. The text goes out in a few large writes, where the C runtime would
-// make one for each character; and the colour codes that Paint puts in it (output.cpp) become the
-// console's text attributes, which every console from Windows XP on and Wine's honour, where the
-// codes themselves would show as text (consoles before Windows 10 take none). No name carries a
-// code: Printable shows every control character as \xNN.
-class ConsoleBuffer : public std::streambuf {
- public:
-  explicit ConsoleBuffer(HANDLE console) : console_(console) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    plain_ = GetConsoleScreenBufferInfo(console, &info) ? info.wAttributes : 0x07;
-  }
-  WORD plain() const { return plain_; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const char one = traits_type::to_char_type(c);
-    Append(&one, 1);
-    return c;
-  }
-  std::streamsize xsputn(const char* text, std::streamsize count) override {
-    Append(text, static_cast<size_t>(count));
-    return count;
-  }
-  int sync() override {
-    Write(pending_.size());
-    return 0;
-  }
-
- private:
-  static constexpr size_t kChunk = 16384;  // the most one write takes: older consoles refuse more
-
-  void Append(const char* text, size_t count) {
-    pending_.append(text, count);
-    // Written once there is a chunk's worth, up to the last whole code.
-    if (pending_.size() >= kChunk) {
-      const size_t code = pending_.rfind('\x1b');
-      Write(code != std::string::npos && pending_.find('m', code) == std::string::npos ? code : pending_.size());
-    }
-  }
-
-  // Writes the first `count` bytes of what is pending: the text between the codes as it is, each
-  // code ("\x1b[32m") as the attributes it stands for.
-  void Write(size_t count) {
-    for (size_t at = 0; at < count;) {
-      const size_t code = pending_.find('\x1b', at);
-      const size_t end = pending_.find('m', code == std::string::npos ? count : code);
-      if (code >= count || end >= count) {
-        WriteText(at, count);
-        break;
-      }
-      WriteText(at, code);
-      SetConsoleTextAttribute(console_, Attributes(std::atoi(pending_.c_str() + code + 2)));
-      at = end + 1;
-    }
-    pending_.erase(0, count);
-  }
-
-  void WriteText(size_t from, size_t to) {
-    while (from < to) {
-      const DWORD size = static_cast<DWORD>(to - from < kChunk ? to - from : kChunk);
-      DWORD wrote = 0;
-      if (!WriteConsoleA(console_, pending_.data() + from, size, &wrote, nullptr) || wrote == 0) return;
-      from += wrote;
-    }
-  }
-
-  // The attributes for the code `code` of Paint: its colour on the console's own background.
-  WORD Attributes(int code) const {
-    const WORD background = plain_ & 0xF0;
-    switch (code) {
-      case 1: return static_cast<WORD>(plain_ | FOREGROUND_INTENSITY);  // a heading
-      case 2: return static_cast<WORD>(background | FOREGROUND_INTENSITY);  // faint: grey
-      case 31: return static_cast<WORD>(background | FOREGROUND_RED | FOREGROUND_INTENSITY);
-      case 32: return static_cast<WORD>(background | FOREGROUND_GREEN | FOREGROUND_INTENSITY);
-      case 33: return static_cast<WORD>(background | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INTENSITY);
-    }
-    return plain_;
-  }
-
-  HANDLE console_;
-  WORD plain_;
-  std::string pending_;
-};
-
-// The console's settings as they were, put back when the program ends: they belong to the console,
-// not to this program.
-UINT previousCodePage = 0;
-ConsoleBuffer* console = nullptr;
-
-void RestoreConsole() {
-  std::cout.flush();
-  SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), console->plain());
-  SetConsoleOutputCP(previousCodePage);
-}
-
-}  // namespace
-
-bool PrepareTerminal() {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (!GetConsoleMode(out, &mode)) return false;
-  previousCodePage = GetConsoleOutputCP();
-  // Never freed: the C++ runtime flushes standard output once more after every object is gone.
-  console = new ConsoleBuffer(out);
-  std::cout.rdbuf(console);
-  std::atexit(RestoreConsole);
-  // Names are in the system's code page; the console shows another one unless told.
-  SetConsoleOutputCP(GetACP());
-  return std::getenv("NO_COLOR") == nullptr;
-}
-
 std::string SystemTextToUtf8(const std::string& text) {
   if (text.empty()) return text;
   const int size = static_cast<int>(text.size());
@@ -408,24 +290,74 @@ bool StrictlyInCodePage(const wchar_t* wide, std::string& text) {
   return !defaulted;
 }
 
+std::vector<std::wstring> CommandLineArguments(const wchar_t* line) {
+  std::vector<std::wstring> arguments(1);
+  const wchar_t* at = line;
+  const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  // The program's name ends at the next quote where it begins with one, else at the first blank.
+  if (*at == L'"') {
+    for (++at; *at != L'\0' && *at != L'"'; ++at) arguments[0] += *at;
+    if (*at == L'"') ++at;
+  } else {
+    for (; *at != L'\0' && !blank(*at); ++at) arguments[0] += *at;
+  }
+  // Then blanks separate the arguments, except inside quotes, and the quotes go. Backslashes are
+  // themselves except before a quote, where each pair of them is one and an odd one left over makes
+  // the quote a letter. A quote right after the one that closes a quoted part is a letter, and the
+  // part stays closed: `"a""b"` is a"b. `quotes` counts them (1: inside quotes), `backslashes` the
+  // backslashes just copied.
+  unsigned quotes = 0;
+  size_t backslashes = 0;
+  bool begins = true;  // the next letter begins an argument
+  while (*at != L'\0') {
+    if (blank(*at) && quotes == 0) {
+      while (blank(*at)) ++at;
+      backslashes = 0;
+      begins = true;
+      continue;
+    }
+    if (begins) arguments.emplace_back();
+    begins = false;
+    std::wstring& argument = arguments.back();
+    if (*at == L'"') {
+      if (backslashes % 2 == 0) {
+        argument.resize(argument.size() - backslashes / 2);
+        ++quotes;
+      } else {
+        argument.resize(argument.size() - backslashes / 2 - 1);
+        argument += L'"';
+      }
+      backslashes = 0;
+      for (++at; *at == L'"'; ++at) {
+        if (++quotes == 3) {
+          argument += L'"';
+          quotes = 0;
+        }
+      }
+      if (quotes == 2) quotes = 0;
+      continue;
+    }
+    backslashes = *at == L'\\' ? backslashes + 1 : 0;
+    argument += *at++;
+  }
+  return arguments;
+}
+
 bool ArgumentInSystemText(const std::string& argument, std::string& text) {
   // The program's arguments came through the code page already, a letter it lacks as its best fit
   // or '?': the wide command line tells which argument that was, and whether it held one.
   text = argument;
-  int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return true;
+  const std::vector<std::wstring> arguments = CommandLineArguments(GetCommandLineW());
   bool strict = true;
-  for (int i = 1; i < count; ++i) {
-    const int length = lstrlenW(arguments[i]);
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const int length = static_cast<int>(arguments[i].size());
     std::string loose(static_cast<size_t>(length) * 2 + 1, '\0');
-    const int size = WideCharToMultiByte(CP_ACP, 0, arguments[i], length, &loose[0], static_cast<int>(loose.size()),
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_ACP, 0, arguments[i].c_str(), length, &loose[0],
+                                         static_cast<int>(loose.size()), nullptr, nullptr);
     loose.resize(size > 0 ? static_cast<size_t>(size) : 0);
     std::string exact;
-    if (loose == argument) strict = StrictlyInCodePage(arguments[i], exact) && exact == argument;
+    if (loose == argument) strict = StrictlyInCodePage(arguments[i].c_str(), exact) && exact == argument;
     if (loose == argument && strict) break;
   }
-  LocalFree(arguments);
   return strict;
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // "The system cannot find the file specified (error 2)": the message without its closing full stop.
 inline std::string SystemMessage(DWORD error) {
@@ -23,3 +24,8 @@ inline std::string SystemMessage(DWORD error) {
 // letter has no byte of its own there, so that best fit and '?' never name another file. Defined
 // with the rest of the system layer (system_windows.cpp).
 bool StrictlyInCodePage(const wchar_t* wide, std::string& text);
+
+// The arguments of the command line `line` (GetCommandLineW's) as Windows splits them for a
+// program's argv, the program's name first: what CommandLineToArgvW of SHELL32 gives, without
+// loading SHELL32 at the start of every program for one call.
+std::vector<std::wstring> CommandLineArguments(const wchar_t* line);

@@ -168,7 +168,8 @@ std::vector<std::string> BrokenLines(const std::string& text, size_t width, bool
   return lines;
 }
 
-void Table::Print(std::ostream& out, const std::string& indent, bool colour) const {
+std::string Table::Text(const std::string& indent, bool colour) const {
+  std::string printed;
   const std::string levelIndent = "    ";
   std::vector<std::vector<size_t>> widths;  // by level, by column
   for (const Row& row : rows_) {
@@ -230,9 +231,10 @@ void Table::Print(std::ostream& out, const std::string& indent, bool colour) con
         if (!row.cells[i].alignRight && !last) line += padding;
       }
       while (!line.empty() && line.back() == ' ') line.pop_back();
-      out << line << '\n';
+      printed += line + '\n';
     }
   }
+  return printed;
 }
 
 std::string ShownName(const std::string& name) {
