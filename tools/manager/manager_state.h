@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/companion/passes/next_flight.h"
 #include "lib/companion/report/check_report.h"
 #include "variants/pass_record.h"
 
@@ -29,6 +30,14 @@ struct ManagerState {
   const Pass* listPass = &kStartPass;
   bool filling = false;  // while the lists are refilled, their notifications are not the user's
   CheckReport shown;     // what the lists show
+  // A refresh made off the window's thread (RefreshOffTheWindow, main_lists.h): its thread while it
+  // runs, what it found, and whether another was asked for meanwhile; and whether an action of the
+  // user's runs on the window's thread, which every refresh then joins.
+  HANDLE refreshing = nullptr;
+  CheckReport refreshed;
+  std::vector<ActiveFile> refreshedFlights[2];  // each list's next flight, as kControls lists them
+  bool refreshAgain = false;
+  bool acting = false;
   std::vector<Anchor> buttons;  // each keeps its distance from the right edge and its height
   RECT firstSize{};             // the client area as the dialog laid it out
 };

@@ -26,7 +26,13 @@ struct NameFacts {
 };
 
 // Looks at `name` exactly as the module hands names to the platform (relative to the current folder).
+// While a check, plan or refresh is open (KeptLookUps, lib/model/kept_look_ups.h), what it found of
+// a name is kept and handed out again: one look at the disk for each name.
 NameFacts LookUpName(const std::string& name);
+
+// How many times LookUpName has looked at the disk since the program started: what the tests and
+// the benchmark count a check's looks by.
+std::uint64_t NamesLookedUpOnDisk();
 
 // The file or folder that `name` (as the module names files) reaches once every symbolic link on
 // its way is followed, in full as this system's own calls name it: natively its Linux path, on
