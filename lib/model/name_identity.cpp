@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/model/kept_look_ups.h"
 #include "variants/variant_list.h"
 
 namespace {
@@ -35,7 +36,7 @@ OwnFileReach OwnFileMovedBy(const std::string& name) {
   const std::string moved = NameIdentity(name);
   if (moved.empty() || !DeviceNamed(name).empty()) return {OwnFile::kNone, true};
   // The simulator's own files, each with what it reaches on disk and the folders that hold that,
-  // found once for a simulator's folder: a file or folder keeps its numbers when it is renamed.
+  // found once for a check or plan (KeptLookUps) in a simulator's folder.
   struct Own {
     const char* name;
     OwnFile what;
@@ -44,9 +45,12 @@ OwnFileReach OwnFileMovedBy(const std::string& name) {
     std::vector<DiskObject> holders;
   };
   static std::string ownFor;
+  static std::uint64_t ownGeneration = 0;
   static std::vector<Own> own;
-  if (own.empty() || ownFor != NameIdentity(".")) {
+  if (own.empty() || ownFor != NameIdentity(".") || !KeptLookUps::Open() ||
+      ownGeneration != KeptLookUps::Generation()) {
     ownFor = NameIdentity(".");
+    ownGeneration = KeptLookUps::Generation();
     own = {{".", OwnFile::kSimulatorFolder, false, {}, {}},
            {kModulesFolderName, OwnFile::kModulesFolder, false, {}, {}},
            {kConfigFileName, OwnFile::kConfiguration, false, {}, {}},

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/model/kept_look_ups.h"
 #include "lib/model/name_identity.h"
 #include "lib/text/utf8.h"
 #include "lib/text/windows_1252.h"
@@ -37,6 +38,26 @@ std::string Normal(const std::string& path) {
   return normal.empty() ? "/" : normal;
 }
 
+// What stands at `path` (absolute), the link itself (lstat) or what it leads to (stat); false
+// where nothing does. Kept for the length of a check or plan (KeptLookUps): every name asks it of
+// each folder on its way.
+bool LookAt(const std::string& path, bool follow, struct stat& info) {
+  struct Looked {
+    bool stands;
+    struct stat info;
+  };
+  static KeptMap<std::string, Looked> known[2];
+  KeptMap<std::string, Looked>& kept = known[follow ? 1 : 0];
+  if (const Looked* found = kept.Find(path)) {
+    info = found->info;
+    return found->stands;
+  }
+  Looked looked{};
+  looked.stands = (follow ? stat(path.c_str(), &looked.info) : lstat(path.c_str(), &looked.info)) == 0;
+  info = looked.info;
+  return kept.Keep(path, looked).stands;
+}
+
 std::string Folded(const std::string& text) {
   char folded[kUnixPathSize];
   FoldLetterCase(text.c_str(), folded);
@@ -62,7 +83,7 @@ const std::map<std::string, std::vector<std::string>>& TwinsIn(const std::string
   static std::unordered_map<std::string, Read> known;
   static const std::map<std::string, std::vector<std::string>> none;
   struct stat info;
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return none;
+  if (!LookAt(folder, true, info) || !S_ISDIR(info.st_mode)) return none;
   const auto found = known.find(folder);
   if (found != known.end() && found->second.device == info.st_dev && found->second.inode == info.st_ino &&
       found->second.changed.tv_sec == info.st_mtim.tv_sec && found->second.changed.tv_nsec == info.st_mtim.tv_nsec) {
@@ -121,7 +142,7 @@ std::string IdentityOf(const std::string& spelt, const std::string& here) {
     const std::string folder = path.empty() ? "/" : path;
     path += "/" + part;
     struct stat info;
-    onDisk = onDisk && lstat(path.c_str(), &info) == 0;
+    onDisk = onDisk && LookAt(path, false, info);
     const bool twin = onDisk && (end == spelt.size() || AtOrBelow(folder, here)) && !TwinsOf(path).empty();
     identity += "/" + (twin ? part : Folded(part));
     begin = end + 1;
@@ -152,20 +173,21 @@ Resolved Resolve(const std::string& name, const std::string& folder) {
   return {spelt, IdentityOf(spelt, folder)};
 }
 
-// Looking a name up on disk costs a folder read where a part is missing, and the model asks for
-// the same names again and again: what a name resolves to is kept for the rest of the run. Its
-// identity changes with the disk only where letter-case twins come or go.
+// Looking a name up on disk costs a look at each part, and a folder read where a part is missing,
+// and a check or plan asks for the same names again and again: what a name resolves to is kept for
+// the length of one (KeptLookUps), as the disk may change between two.
 const Resolved& Known(const std::string& name) {
-  static std::unordered_map<std::string, Resolved> known;
+  static KeptMap<std::string, Resolved> known;
   static const Resolved empty;
   if (name.empty()) return empty;
-  char folder[kUnixPathSize];
-  if (getcwd(folder, sizeof folder) == nullptr) folder[0] = '\0';
-  const std::string key = std::string(folder) + '\0' + name;
-  const auto found = known.find(key);
-  if (found != known.end()) return found->second;
-  if (known.size() > 100000) known.clear();
-  return known.emplace(key, Resolve(name, folder)).first->second;
+  static KeptOne<std::string> current;
+  const std::string& folder = current.Get([] {
+    char path[kUnixPathSize];
+    return std::string(getcwd(path, sizeof path) == nullptr ? "" : path);
+  });
+  const std::string key = folder + '\0' + name;
+  if (const Resolved* found = known.Find(key)) return *found;
+  return known.Keep(key, Resolve(name, folder));
 }
 
 // `name` resolved to a path on this disk; false where it names no path (a device, nothing).
@@ -180,7 +202,13 @@ std::string NameIdentity(const std::string& name) { return Known(name).identity;
 
 std::string NameOnDisk(const std::string& name) { return Known(name).spelt; }
 
-std::string FoldedIdentity(const std::string& identity) { return Folded(identity); }
+std::string FoldedIdentity(const std::string& identity) {
+  // The model folds the names it holds at each rename, many times over in a plan: each is folded
+  // once in a check or plan.
+  static KeptMap<std::string, std::string> known;
+  if (const std::string* found = known.Find(identity)) return *found;
+  return known.Keep(identity, Folded(identity));
+}
 
 std::string DroppedFromEnd(const std::string& name) {
   // As the stand-ins resolve names, so as Wine does.
@@ -191,7 +219,7 @@ std::vector<std::string> LetterCaseTwins(const std::string& name) {
   std::vector<std::string> names;
   std::string path;
   struct stat info;
-  if (!PathOf(name, path) || lstat(path.c_str(), &info) != 0) return names;
+  if (!PathOf(name, path) || !LookAt(path, false, info)) return names;
   const std::string folders = name.substr(0, static_cast<size_t>(LastPart(name.c_str()) - name.c_str()));
   for (const std::string& twin : TwinsOf(path)) {
     // The configuration's text is Windows-1252; the disk spells names in UTF-8.
@@ -211,7 +239,7 @@ std::vector<std::string> LetterCaseTwins(const std::string& name) {
 bool ReachedOnDisk(const std::string& name, DiskObject& reached) {
   std::string path;
   struct stat info;
-  if (!PathOf(name, path) || stat(path.c_str(), &info) != 0) return false;
+  if (!PathOf(name, path) || !LookAt(path, true, info)) return false;
   reached = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
   return true;
 }

@@ -1,10 +1,12 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <vector>
 
+#include "lib/model/kept_look_ups.h"
 #include "lib/model/name_identity.h"
 
 namespace {
@@ -49,23 +51,67 @@ std::string FullName(const std::string& name) {
   return length == 0 || length >= full.size() ? std::string() : std::string(full.data(), length);
 }
 
-// `full` with every folder of it that exists in its long form, as the disk spells it: a short 8.3
-// name ("PROGRA~1") and the long one are one name to the file system, and under Wine each part is
-// spelt as it stands on a Linux disk (the spelling given first, as Wine finds it). The part that
-// does not exist yet stays as it is; `standing` is the length of the part that does.
-std::string LongName(const std::string& full, size_t& standing) {
-  standing = 0;
-  for (size_t end = full.size(); end != std::string::npos && end > 0; end = full.find_last_of('\\', end - 1)) {
-    const std::string head = full.substr(0, end);
+// Whether `head` (a full name, or the start of one) stands on disk, and then its long form in
+// `spelt`, as the disk spells it: a short 8.3 name ("PROGRA~1") and the long one are one name to
+// the file system, and under Wine each part is spelt as it stands on a Linux disk (the spelling
+// given first, as Wine finds it). Each part is looked for in its folder once (FindFirstFileA, which
+// finds a short name too), the folder's own long form kept for the length of a check or plan, as
+// every name in the folder asks it: GetLongPathNameA would look at every folder on the way again
+// for each name (under Wine it opens and reads each). Only a drive's root, or a network share's,
+// is asked of GetLongPathNameA.
+bool LongForm(const std::string& head, std::string& spelt) {
+  static KeptMap<std::string, std::pair<bool, std::string>> known;
+  if (const auto* found = known.Find(head)) {
+    spelt = found->second;
+    return found->first;
+  }
+  const size_t slash = head.find_last_of('\\');
+  const bool driveRoot = head.size() <= 3 && head.size() >= 2 && head[1] == ':';
+  const bool shareRoot = head.compare(0, 2, "\\\\") == 0 && std::count(head.begin(), head.end(), '\\') < 4;
+  bool stands = false;
+  spelt = head;
+  if (driveRoot || shareRoot || slash == std::string::npos) {
     std::vector<char> found(MAX_PATH);
     DWORD length = GetLongPathNameA(head.c_str(), found.data(), static_cast<DWORD>(found.size()));
     if (length >= found.size()) {
       found.resize(length + 1);
       length = GetLongPathNameA(head.c_str(), found.data(), static_cast<DWORD>(found.size()));
     }
-    if (length > 0 && length < found.size()) {
-      standing = length;
-      return std::string(found.data(), length) + full.substr(end);
+    stands = length > 0 && length < found.size();
+    if (stands) spelt.assign(found.data(), length);
+  } else if (slash + 1 == head.size()) {
+    // "dir\" is the folder "dir".
+    stands = LongForm(head.substr(0, slash), spelt);
+    spelt += '\\';
+  } else {
+    // A drive's root keeps its separator ("C:\"), as "C:" alone is the drive's current folder.
+    const std::string folder = head.substr(0, slash == 2 && head[1] == ':' ? slash + 1 : slash);
+    const std::string part = head.substr(slash + 1);
+    std::string folderSpelt;
+    WIN32_FIND_DATAA entry;
+    // A part with "*" or "?" names nothing, and would be a pattern to FindFirstFileA.
+    if (part.find_first_of("*?") == std::string::npos && LongForm(folder, folderSpelt)) {
+      const HANDLE found = FindFirstFileA(head.c_str(), &entry);
+      stands = found != INVALID_HANDLE_VALUE;
+      if (stands) {
+        FindClose(found);
+        spelt = folderSpelt + (folderSpelt.back() == '\\' ? "" : "\\") + entry.cFileName;
+      }
+    }
+  }
+  known.Keep(head, {stands, spelt});
+  return stands;
+}
+
+// `full` with every folder of it that exists in its long form (LongForm). The part that does not
+// exist yet stays as it is; `standing` is the length of the part that does.
+std::string LongName(const std::string& full, size_t& standing) {
+  standing = 0;
+  for (size_t end = full.size(); end != std::string::npos && end > 0; end = full.find_last_of('\\', end - 1)) {
+    std::string spelt;
+    if (LongForm(full.substr(0, end), spelt)) {
+      standing = spelt.size();
+      return spelt + full.substr(end);
     }
   }
   return full;
@@ -184,20 +230,21 @@ Resolved Resolve(const std::string& name, const std::string& here) {
   return resolved;
 }
 
-// Looking a folder up on disk for its long name costs a call each, and the model asks for the same
-// names again and again: what a name resolves to is kept for the rest of the run. Its identity
-// changes with the disk only where letter-case twins come or go.
+// Looking a name up on disk for its long name costs calls, and a check or plan asks for the same
+// names again and again: what a name resolves to is kept for the length of one (KeptLookUps), as
+// the disk may change between two.
 const Resolved& Known(const std::string& name) {
-  static std::unordered_map<std::string, Resolved> known;
+  static KeptMap<std::string, Resolved> known;
   static const Resolved empty;
   if (name.empty()) return empty;
-  char folder[MAX_PATH];
-  const DWORD here = GetCurrentDirectoryA(sizeof folder, folder);
-  const std::string current(folder, here < sizeof folder ? here : 0);
+  static KeptOne<std::string> kept;
+  const std::string& current = kept.Get([] {
+    char folder[MAX_PATH];
+    const DWORD here = GetCurrentDirectoryA(sizeof folder, folder);
+    return std::string(folder, here < sizeof folder ? here : 0);
+  });
   const std::string key = current + '\0' + name;
-  const auto found = known.find(key);
-  if (found != known.end()) return found->second;
-  if (known.size() > 100000) known.clear();
+  if (const Resolved* found = known.Find(key)) return *found;
   // The current folder's long name, in upper case, for as long as it is the current folder.
   static std::string longFor;
   static std::string longCurrent;
@@ -207,7 +254,7 @@ const Resolved& Known(const std::string& name) {
     longCurrent = Utf8(Upper(Wide(LongName(FullName(current), standing), CP_ACP)));
     if (longCurrent.size() > 3 && longCurrent.back() == '\\') longCurrent.pop_back();
   }
-  return known.emplace(key, Resolve(name, longCurrent)).first->second;
+  return known.Keep(key, Resolve(name, longCurrent));
 }
 
 // Which file or folder `name` reaches, every link and junction on its way followed.
@@ -231,7 +278,13 @@ std::string NameIdentity(const std::string& name) { return Known(name).identity;
 
 std::string NameOnDisk(const std::string& name) { return Known(name).spelt; }
 
-std::string FoldedIdentity(const std::string& identity) { return Utf8(Upper(Wide(identity, CP_UTF8))); }
+std::string FoldedIdentity(const std::string& identity) {
+  // The model folds the names it holds at each rename, many times over in a plan: each is folded
+  // once in a check or plan.
+  static KeptMap<std::string, std::string> known;
+  if (const std::string* found = known.Find(identity)) return *found;
+  return known.Keep(identity, Utf8(Upper(Wide(identity, CP_UTF8))));
+}
 
 std::string DroppedFromEnd(const std::string& name) {
   // The system's own resolution tells it: with a letter after it the end is kept ("a.bgl.z"), so

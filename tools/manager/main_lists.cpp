@@ -11,6 +11,7 @@
 #include "lib/companion/report/check_words.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/pass_words.h"
+#include "lib/model/kept_look_ups.h"
 #include "tools/manager/resource.h"
 #include "tools/manager/status_line.h"
 #include "tools/manager/window_words.h"
@@ -68,26 +69,41 @@ void InitLists(HWND dialog) {
   }
 }
 
-void Refresh(ManagerState& state) {
-  const HWND start = GetDlgItem(state.window, IDC_START_LIST);
-  const HWND stop = GetDlgItem(state.window, IDC_STOP_LIST);
-  std::string words;  // what the lists and the findings say, which a result in the status line is held to
+namespace {
+
+// Whether the simulator's folder can be entered; where it cannot, the lists are emptied and say why.
+bool EnterShownFolder(ManagerState& state) {
   std::string problem;
-  if (state.folder.empty() || !EnterFolder(state.folder, problem)) {
-    state.shown = CheckReport{};
-    FillList(state, start, nullptr, {}, words);
-    FillList(state, stop, nullptr, {}, words);
-    words = state.folder.empty() ? "No simulator folder is open: choose \"Open simulator folder...\"."
-                                 : "Cannot use the simulator's folder \"" + state.folder + "\": " + problem +
-                                       ". Choose \"Open simulator folder...\".";
-    SetDlgItemTextA(state.window, IDC_FINDINGS, words.c_str());
-    HoldStatusTo(state, words);
-    return;
-  }
-  state.shown = CheckConfiguration();
-  for (const SectionReport& section : state.shown.sections) {
-    FillList(state, GetDlgItem(state.window, ListId(*section.pass)), &section, NextFlight(state.shown, *section.pass),
-             words);
+  if (!state.folder.empty() && EnterFolder(state.folder, problem)) return true;
+  state.shown = CheckReport{};
+  std::string words;  // what the lists and the findings say, which a result in the status line is held to
+  FillList(state, GetDlgItem(state.window, IDC_START_LIST), nullptr, {}, words);
+  FillList(state, GetDlgItem(state.window, IDC_STOP_LIST), nullptr, {}, words);
+  words = state.folder.empty() ? "No simulator folder is open: choose \"Open simulator folder...\"."
+                               : "Cannot use the simulator's folder \"" + state.folder + "\": " + problem +
+                                     ". Choose \"Open simulator folder...\".";
+  SetDlgItemTextA(state.window, IDC_FINDINGS, words.c_str());
+  HoldStatusTo(state, words);
+  return false;
+}
+
+// The check, into `report`, and each list's next flight, into `flights`: one look at each name on
+// disk for both.
+void CheckWithFlights(CheckReport& report, std::vector<ActiveFile> (&flights)[2]) {
+  const KeptLookUps kept;
+  report = CheckConfiguration();
+  for (int list = 0; list < 2; ++list) flights[list] = NextFlight(report, *kControls[list].pass);
+}
+
+// Shows the check in state.shown, with each list's next flight, in the lists and the findings.
+void Show(ManagerState& state, const std::vector<ActiveFile> (&flights)[2]) {
+  std::string words;  // what the lists and the findings say, which a result in the status line is held to
+  for (int list = 0; list < 2; ++list) {
+    const SectionReport* shown = nullptr;
+    for (const SectionReport& section : state.shown.sections) {
+      if (section.pass == kControls[list].pass) shown = &section;
+    }
+    if (shown != nullptr) FillList(state, GetDlgItem(state.window, kControls[list].list), shown, flights[list], words);
   }
   std::string text = CheckSummary(state.shown, false) + "\n";
   for (Level level : {Level::kWarning, Level::kNote}) {
@@ -99,6 +115,49 @@ void Refresh(ManagerState& state) {
   }
   SetDlgItemTextA(state.window, IDC_FINDINGS, WindowsLines(text).c_str());
   HoldStatusTo(state, words + text);
+}
+
+// The check, made on a thread of its own; the window learns of its end by kRefreshed.
+DWORD WINAPI CheckOffTheWindow(LPVOID data) {
+  ManagerState& state = *static_cast<ManagerState*>(data);
+  CheckWithFlights(state.refreshed, state.refreshedFlights);
+  PostMessageA(state.window, kRefreshed, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+void Refresh(ManagerState& state) {
+  FinishRefresh(state);
+  if (!EnterShownFolder(state)) return;
+  std::vector<ActiveFile> flights[2];
+  CheckWithFlights(state.shown, flights);
+  Show(state, flights);
+}
+
+void RefreshOffTheWindow(ManagerState& state) {
+  if (state.acting) return Refresh(state);
+  if (state.refreshing != nullptr) {
+    state.refreshAgain = true;
+    return;
+  }
+  if (!EnterShownFolder(state)) return;
+  state.refreshing = CreateThread(nullptr, 0, CheckOffTheWindow, &state, 0, nullptr);
+  if (state.refreshing == nullptr) Refresh(state);
+}
+
+void FinishRefresh(ManagerState& state) {
+  if (state.refreshing == nullptr) return;
+  WaitForSingleObject(state.refreshing, INFINITE);
+  CloseHandle(state.refreshing);
+  state.refreshing = nullptr;
+  state.shown = std::move(state.refreshed);
+  state.refreshed = CheckReport{};
+  Show(state, state.refreshedFlights);
+  if (state.refreshAgain) {
+    state.refreshAgain = false;
+    RefreshOffTheWindow(state);
+  }
 }
 
 void ChooseList(ManagerState& state, const Pass& pass) {

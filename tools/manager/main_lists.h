@@ -31,6 +31,19 @@ void InitLists(HWND dialog);
 // Reads the configuration and the disk again, as `korvanel check` does, and shows what it found.
 void Refresh(ManagerState& state);
 
+// The same for F5 and the window's activation, made off the window's thread so that the window
+// answers while it reads the disk: what it found is shown as it ends (kRefreshed tells the window).
+// One asked for while another runs is made once that ends; during an action of the user's it is
+// made on the window's thread, as the action uses the core.
+void RefreshOffTheWindow(ManagerState& state);
+
+// The message that the refresh off the window's thread posts to the window as it ends.
+constexpr UINT kRefreshed = WM_APP + 25;
+
+// Waits for the refresh off the window's thread, if one runs, and shows what it found; then makes
+// the one asked for meanwhile. Every action that uses the core calls it first.
+void FinishRefresh(ManagerState& state);
+
 // The user's own choice of a list: a click in it, or a row selected by mouse or keyboard (Tab alone
 // passes through a list on its way to the buttons, and chooses nothing). The other list's row
 // is let go, so that one list alone shows a selection and the buttons act on that one.

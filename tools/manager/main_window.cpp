@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
 #include "tools/manager/edit_actions.h"
 #include "tools/manager/folder_actions.h"
 #include "tools/manager/main_layout.h"
@@ -23,6 +25,23 @@ void InitMain(ManagerState& state, HWND dialog) {
   HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
+
+// An action of the user's, which uses the core on the window's thread: a refresh still running off
+// it is finished first, and one asked for during it (as a dialog of the action closes and the
+// window is activated again) is made on the window's thread.
+class Acting {
+ public:
+  explicit Acting(ManagerState& state) : state_(state) {
+    FinishRefresh(state);
+    state.acting = true;
+  }
+  ~Acting() { state_.acting = false; }
+  Acting(const Acting&) = delete;
+  Acting& operator=(const Acting&) = delete;
+
+ private:
+  ManagerState& state_;
+};
 
 INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
@@ -49,8 +68,11 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_ACTIVATE:
       // Back from another window (an editor, the simulator), the disk may have changed.
-      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) Refresh(state);
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) RefreshOffTheWindow(state);
       return FALSE;
+    case kRefreshed:
+      FinishRefresh(state);
+      return TRUE;
     case WM_NOTIFY: {
       const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
       for (const PassControls& controls : kControls) {
@@ -59,13 +81,21 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
                               (reinterpret_cast<const NMLISTVIEW&>(header).uNewState & LVIS_SELECTED) != 0;
         if (header.code == NM_CLICK || selected) ChooseList(state, *controls.pass);
         if (header.code == NM_DBLCLK) {
+          const Acting acting(state);
           ChooseList(state, *controls.pass);
           Change(state);
         }
       }
       return FALSE;
     }
-    case WM_COMMAND:
+    case WM_COMMAND: {
+      if (LOWORD(wParam) == IDC_REFRESH) {
+        RefreshOffTheWindow(state);
+        return TRUE;
+      }
+      // A control's own notice (the findings' box taking the focus) is no action, and waits for nothing.
+      std::optional<Acting> acting;
+      if (HIWORD(wParam) <= 1) acting.emplace(state);
       for (const PassControls& controls : kControls) {
         if (LOWORD(wParam) == controls.preview) Preview(state, *controls.pass);
         if (LOWORD(wParam) == controls.run) RunNow(state, *controls.pass);
@@ -76,12 +106,14 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         case IDC_ADD_FOLDER: AddFolder(state); return TRUE;
         case IDC_CHANGE: Change(state); return TRUE;
         case IDC_REMOVE: Remove(state); return TRUE;
-        case IDC_REFRESH: Refresh(state); return TRUE;
         case IDC_OPEN_FOLDER: OpenFolder(state); return TRUE;
         case IDCANCEL: DestroyWindow(dialog); return TRUE;
       }
       break;
+    }
     case WM_DESTROY:
+      // The check off the window's thread uses the state, which ends with the window's program.
+      FinishRefresh(state);
       PostQuitMessage(0);
       return TRUE;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/companion/passes/next_flight.h"
 #include "lib/companion/report/check_report.h"
 #include "variants/pass_record.h"
 
@@ -37,6 +38,14 @@ struct ManagerState {
   std::string standing;
   std::string shownWords;
   std::string resultWords;
+  // A refresh made off the window's thread (RefreshOffTheWindow, main_lists.h): its thread while it
+  // runs, what it found, and whether another was asked for meanwhile; and whether an action of the
+  // user's runs on the window's thread, which every refresh then joins.
+  HANDLE refreshing = nullptr;
+  CheckReport refreshed;
+  std::vector<ActiveFile> refreshedFlights[2];  // each list's next flight, as kControls lists them
+  bool refreshAgain = false;
+  bool acting = false;
   std::vector<Anchor> buttons;  // each keeps its distance from the right edge and its height
   RECT firstSize{};             // the client area as the dialog laid it out
 };

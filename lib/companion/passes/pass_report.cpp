@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lib/companion/system/system.h"
+#include "lib/model/kept_look_ups.h"
 #include "platform/platform_api.h"
 #include "variants/variant_list.h"
 
@@ -98,8 +99,11 @@ struct DiskRenames : Recorder {
   void Rename(const RenameStep& step, const char* from, const char* to) {
     if (!covered) return;
     ModelledRename rename{position, step, from, to, RenameOutcome::kRenamed, "", RefusalCause::kOther};
-    if (!MoveFileA(from, to)) {
-      SystemRefusal refusal = LastSystemRefusal();
+    const bool moved = MoveFileA(from, to) != 0;
+    SystemRefusal refusal = moved ? SystemRefusal{} : LastSystemRefusal();
+    // A rename changes what stands under names: nothing found before it is trusted after it.
+    KeptLookUps::Forget();
+    if (!moved) {
       rename.outcome = WhyNotRenamed(from, to, refusal);
       if (rename.outcome == RenameOutcome::kRefused) {
         rename.refusal = refusal.words;
@@ -152,6 +156,9 @@ PassReport PlanPass(const Pass& pass, const PathsRead& paths, unsigned only) {
   // too: the plan is made again with their names until it reads no path it did not know. Each round
   // knows more paths, all of them values of the files on disk or the default, so the rounds end.
   std::vector<std::string> known;
+  // The plan asks of each name several times, and of the disk as it stands: its names are looked
+  // up once.
+  const KeptLookUps kept;
   for (;;) {
     PassReport report = PlanPassOn(pass, paths, LoadNamesFromDisk(NamesThatMatter(paths, known)), only);
     bool more = false;

@@ -10,6 +10,7 @@
 #include "lib/companion/report/check_reading.h"
 #include "lib/companion/report/check_words.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/model/kept_look_ups.h"
 #include "lib/reader/profile_lines.h"
 #include "variants/variant_list.h"
 
@@ -146,6 +147,8 @@ unsigned CheckReport::Count(Level level) const {
 }
 
 CheckReport CheckConfiguration() {
+  // The names on disk are looked up once for the whole check: it asks of each several times.
+  const KeptLookUps kept;
   CheckReport report;
   report.folder = CurrentFolder();
   const PathsRead paths;

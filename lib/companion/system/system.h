@@ -31,6 +31,8 @@ struct NameFacts {
 extern const char* const kIdentitySystem;
 
 // Looks at `name` exactly as the module hands names to the platform (relative to the current folder).
+// While a check, plan or refresh is open (KeptLookUps, lib/model/kept_look_ups.h), what it found of
+// a name is kept and handed out again: one look at the disk for each name.
 NameFacts LookUpName(const std::string& name);
 
 // Whether the disk that holds `name` keeps a file's identity (NameFacts::volume and ::file) while
@@ -39,6 +41,10 @@ NameFacts LookUpName(const std::string& name);
 // the file system's type), so that a rename may give a file another number and another file its
 // own. True where the system does not tell.
 bool KeepsIdentity(const std::string& name);
+
+// How many times LookUpName has looked at the disk since the program started: what the tests and
+// the benchmark count a check's looks by.
+std::uint64_t NamesLookedUpOnDisk();
 
 // The file or folder that `name` (as the module names files) reaches once every symbolic link on
 // its way is followed, in full as this system's own calls name it: natively its Linux path, on

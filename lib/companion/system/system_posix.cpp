@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/companion/system/name_look.h"
 #include "lib/companion/system/name_problem.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_posix.h"
+#include "lib/model/name_identity.h"
 #include "lib/text/utf8.h"
 #include "lib/text/windows_1252.h"
 #include "lib/wine_names/wine_names.h"
@@ -19,14 +21,16 @@
 const bool kSystemNamesInCodePage = false;
 const char* const kIdentitySystem = "linux";
 
-NameFacts LookUpName(const std::string& name) {
+NameFacts LookAtNameOnDisk(const std::string& name) {
   NameFacts facts;
-  char path[kUnixPathSize];
   struct stat info;
-  if (name.empty()) return facts;
-  // Names are found as the module's stand-ins find them, so as Wine finds them. A device of Windows
-  // (NUL, say) is no file, and no file stands under its name (DeviceNamed, name_identity.h).
-  if (ResolveWindowsName(name.c_str(), path) != WindowsName::kPath) return facts;
+  // Names are found as the module's stand-ins find them, so as Wine finds them: by the one
+  // resolution that the name's identity comes from too (NameOnDisk), which a check or plan keeps. A
+  // device of Windows (NUL, say) is no file, and no file stands under its name (DeviceNamed,
+  // name_identity.h).
+  const std::string onDisk = NameOnDisk(name);
+  if (onDisk.empty() || onDisk.compare(0, 4, "//./") == 0) return facts;
+  const char* path = onDisk.c_str();
   // The rename acts on a symbolic link itself, so the link is what stands there; what it is, the
   // file or folder it leads to tells.
   if (lstat(path, &info) != 0) return facts;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "lib/companion/system/name_look.h"
 #include "lib/companion/system/name_problem.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_windows.h"
@@ -45,7 +46,7 @@ void SetWhatItIs(NameFacts& facts, DWORD attributes, DWORD sizeHigh, DWORD sizeL
 
 }  // namespace
 
-NameFacts LookUpName(const std::string& name) {
+NameFacts LookAtNameOnDisk(const std::string& name) {
   NameFacts facts;
   WIN32_FILE_ATTRIBUTE_DATA data;
   // A device of Windows (NUL, say) is no file, and no file stands under its name, whatever the
@@ -64,7 +65,10 @@ NameFacts LookUpName(const std::string& name) {
   } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     SetWhatItIs(facts, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
   }
-  if (LookAt(OpenToLook(name, false), information)) {
+  // Which one stands under the name is the link's own numbers; where it is no link, the numbers
+  // just found are its own.
+  const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if ((reached && !link) || LookAt(OpenToLook(name, false), information)) {
     facts.volume = information.dwVolumeSerialNumber;
     facts.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
   }
