@@ -322,7 +322,8 @@ TEST(Choose, CutByAFileInUseIsFinishedByTheNextPass) {
   ASSERT_TRUE(holder.holding());
   const ProgramResult text = RunTool({"choose", "stop", "1", "second"});
   EXPECT_EQ(text.status, 1);
-  EXPECT_NE(text.out.find("korvanel run stop --position 1"), std::string::npos) << text.out;
+  // The command as this run started the tool, by its full name.
+  EXPECT_NE(text.out.find(ProgramBeside("korvanel") + " run stop --position 1"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Once it is finished, choose again."), std::string::npos) << text.out;
 }
 #endif
