@@ -768,6 +768,7 @@ TEST(Korvanel, AdviceNamesTheCommandAsItWasStarted) {
        "left by an edit ({K} add, set or remove)"},
       {"a mistake on the command line", full, {}, {"set", "start", "9", "x", "--json"}, 2,
        "Run {K} --help, or {K} set --help, for what it takes."},
+      {"the help", full, {}, {"--help"}, 0, "`{K} COMMAND --help`"},
       {"a group whose holding name stands beside both variants", "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2", "ax"},
        {"run", "start"}, 1, "\n      {K} run start --position 1\n"},
 #ifdef _WIN32
@@ -792,8 +793,9 @@ TEST(Korvanel, AdviceNamesTheCommandAsItWasStarted) {
     const std::string said = asJson ? Parsed(result)["message"].get<std::string>() : result.out + result.err;
     std::string advice = c.advice;
     for (size_t at; (at = advice.find("{K}")) != std::string::npos;) advice.replace(at, 3, started);
+    // Advice within a text is looked for across the text's line breaks and their indent.
     std::string unwrapped = said;
-    for (size_t at; (at = unwrapped.find("\n    ")) != std::string::npos && advice[0] != '\n';) {
+    for (size_t at; (at = unwrapped.find('\n')) != std::string::npos && advice[0] != '\n';) {
       unwrapped.replace(at, unwrapped.find_first_not_of(' ', at + 1) - at, " ");
     }
     EXPECT_NE(unwrapped.find(advice), std::string::npos) << advice << "\n" << said;

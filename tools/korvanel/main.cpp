@@ -99,9 +99,11 @@ struct Options {
   unsigned position = 0;  // 0: not given, every position
 };
 
-void AddCommonOptions(CLI::App& command, Options& options) {
+// The options of every command, for a program started as `typed`.
+void AddCommonOptions(CLI::App& command, Options& options, const std::string& typed) {
   command.add_option("-C,--folder", options.folder,
-                     "The simulator's folder, where modules\\Korvanel.ini is looked for (default: as korvanel --help says)");
+                     "The simulator's folder, where modules\\Korvanel.ini is looked for (default: as " + typed +
+                         " --help says)");
   command.add_flag("--json", options.json, "Print one JSON object instead of tables");
 }
 
@@ -172,13 +174,13 @@ std::string CodeLines(const char* heading) {
   return lines;
 }
 
-// The help's last lines: where each command finds the simulator's folder, broken to the width of
-// the help.
-std::string Footer() {
+// The help's last lines, for a program started as `typed`: where each command finds the simulator's
+// folder, broken to the width of the help.
+std::string Footer(const std::string& typed) {
   const std::string folder = std::string("Each command reads ") + kConfigFileName +
                              " below the simulator's folder: the one given with --folder;";
   const std::string rest = "without it, " + SearchOrderWords("korvanel") +
-                           ". Run `korvanel COMMAND --help` for its options, exit statuses and JSON shape.";
+                           ". Run `" + typed + " COMMAND --help` for its options, exit statuses and JSON shape.";
   std::string footer = "\n" + folder;
   for (const std::string& line : BrokenLines(rest, folder.size(), false)) footer += "\n" + line;
   return footer;
@@ -230,13 +232,17 @@ std::string Sentence(std::string words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The advice names the program as it was typed, from the first message and the help on.
+  const std::string typed = CommandAsTyped(argc > 0 ? argv[0] : nullptr);
+  static FaceWords words = ConsoleWords(typed);
+  SpeakAs(words);
   CLI::App app{"korvanel: checks a Korvanel configuration against the files on disk, shows what the next start or "
                "stop of the simulator would rename, and runs a pass on demand, exactly as the module does.",
-               "korvanel"};
+               typed};
   app.require_subcommand(1);
   // A path that begins with "/" is a path (a Linux one under Wine), never an option, on Windows too.
   app.allow_windows_style_options(false);
-  app.footer(Footer());
+  app.footer(Footer(typed));
   Options options;
   CLI::App* check = app.add_subcommand("check", "Check the configuration against the files on disk");
   CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
@@ -244,7 +250,7 @@ int main(int argc, char** argv) {
   check->footer(CheckHelp() + CodeLines<Verdict>("Verdicts") + CodeLines<FindingCode>("Finding codes"));
   // The common options go before the command or after it: `korvanel -C FOLDER check` and
   // `korvanel check -C FOLDER` are the same.
-  for (CLI::App* command : {&app, check, plan, run}) AddCommonOptions(*command, options);
+  for (CLI::App* command : {&app, check, plan, run}) AddCommonOptions(*command, options, typed);
   for (CLI::App* command : {plan, run}) {
     command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember(PassWordList()));
     const std::string positions = std::to_string(kFirstPosition) + " to " + std::to_string(kLastPosition);
@@ -255,18 +261,14 @@ int main(int argc, char** argv) {
   }
   // add, set and remove: editing the configuration (edit_command.cpp).
   EditCommands edits(app);
-  for (CLI::App* command : edits.commands()) AddCommonOptions(*command, options);
+  for (CLI::App* command : edits.commands()) AddCommonOptions(*command, options, typed);
   // label and next: the users' labels of files, and the next flight by name (label_command.cpp).
   LabelCommands labels(app);
-  for (CLI::App* command : labels.commands()) AddCommonOptions(*command, options);
+  for (CLI::App* command : labels.commands()) AddCommonOptions(*command, options, typed);
   // choose and fly: the next flight's files, and starting the simulator (choose_command.cpp).
   ChooseCommands choices(app);
-  for (CLI::App* command : choices.commands()) AddCommonOptions(*command, options);
+  for (CLI::App* command : choices.commands()) AddCommonOptions(*command, options, typed);
   GuardStandardStreams();
-  // The advice names the program as it was typed, from the first message on.
-  const std::string typed = CommandAsTyped(argc > 0 ? argv[0] : nullptr);
-  static FaceWords words = ConsoleWords(typed);
-  SpeakAs(words);
   const std::string quoted = QuotedFolderArgument(argc, argv);
   if (!quoted.empty()) {
     const int status = CouldNotRun(
