@@ -8,6 +8,7 @@
 
 #include "lib/model/kept_look_ups.h"
 #include "lib/model/name_identity.h"
+#include "lib/model/name_identity_windows.h"
 
 namespace {
 
@@ -19,13 +20,17 @@ std::wstring Wide(const std::string& text, UINT codePage) {
   return units;
 }
 
-std::string Utf8(const std::wstring& units) {
+// `units` in the code page `codePage`: UTF-8, or the system's code page as the system's calls that
+// take names in it give them.
+std::string Narrow(const std::wstring& units, UINT codePage) {
   const int length = static_cast<int>(units.size());
-  const int narrow = WideCharToMultiByte(CP_UTF8, 0, units.data(), length, nullptr, 0, nullptr, nullptr);
+  const int narrow = WideCharToMultiByte(codePage, 0, units.data(), length, nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<size_t>(narrow), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, units.data(), length, &text[0], narrow, nullptr, nullptr);
+  WideCharToMultiByte(codePage, 0, units.data(), length, &text[0], narrow, nullptr, nullptr);
   return text;
 }
+
+std::string Utf8(const std::wstring& units) { return Narrow(units, CP_UTF8); }
 
 // Every letter in upper case, as the file system compares names: KERNEL32's own mapping, in no
 // language's rules (no Turkish dotted I), which gives what USER32's CharUpperBuffW gives without
@@ -51,14 +56,68 @@ std::string FullName(const std::string& name) {
   return length == 0 || length >= full.size() ? std::string() : std::string(full.data(), length);
 }
 
+// What folder `folder` (a long name) holds: each name by its letters in upper case, in the order
+// the folder lists them (more than one where a Linux disk under Wine holds names that differ in
+// letter case only), and the long name of each short 8.3 name that the system gives one, by the
+// short name in upper case.
+struct FolderNames {
+  std::map<std::wstring, std::vector<std::wstring>> byLetters;
+  std::map<std::wstring, std::wstring> longOfShort;
+};
+
+// The names in folder `folder`, read once and again only once it has changed (whether it has is
+// asked of it once in a check or plan, for which it stays as it is); null where no folder stands
+// there.
+const FolderNames* NamesOf(const std::string& folder) {
+  struct Read {
+    FILETIME changed;
+    FolderNames names;
+  };
+  struct Looked {
+    bool stands;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+  };
+  static std::unordered_map<std::string, Read> known;
+  static KeptMap<std::string, Looked> looked;
+  const Looked* seen = looked.Find(folder);
+  if (seen == nullptr) {
+    Looked now{};
+    now.stands = GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &now.data) != 0;
+    seen = &looked.Keep(folder, now);
+  }
+  const WIN32_FILE_ATTRIBUTE_DATA data = seen->data;
+  if (!seen->stands || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return nullptr;
+  const auto found = known.find(folder);
+  if (found != known.end() && CompareFileTime(&found->second.changed, &data.ftLastWriteTime) == 0) {
+    return &found->second.names;
+  }
+  if (known.size() > 1000) known.clear();
+  Read read{data.ftLastWriteTime, {}};
+  WIN32_FIND_DATAW entry;
+  const std::wstring pattern = Wide(folder, CP_ACP) + (folder.back() == '\\' ? L"*" : L"\\*");
+  const HANDLE listing = FindFirstFileW(pattern.c_str(), &entry);
+  if (listing != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      read.names.byLetters[Upper(name)].push_back(name);
+      if (entry.cAlternateFileName[0] != L'\0') read.names.longOfShort[Upper(entry.cAlternateFileName)] = name;
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+  }
+  Read& kept = known[folder];
+  kept = std::move(read);
+  return &kept.names;
+}
+
 // Whether `head` (a full name, or the start of one) stands on disk, and then its long form in
 // `spelt`, as the disk spells it: a short 8.3 name ("PROGRA~1") and the long one are one name to
 // the file system, and under Wine each part is spelt as it stands on a Linux disk (the spelling
-// given first, as Wine finds it). Each part is looked for in its folder once (FindFirstFileA, which
-// finds a short name too), the folder's own long form kept for the length of a check or plan, as
-// every name in the folder asks it: GetLongPathNameA would look at every folder on the way again
-// for each name (under Wine it opens and reads each). Only a drive's root, or a network share's,
-// is asked of GetLongPathNameA.
+// given first, as Wine finds it). Each part is looked for in what its folder holds, read once
+// (NamesOf, which lists the short names too), the folder's own long form kept for the length of a
+// check or plan, as every name in the folder asks it: GetLongPathNameA would look at every folder
+// on the way again for each name (under Wine it opens and reads each). Only a drive's root, or a
+// network share's, is asked of GetLongPathNameA.
 bool LongForm(const std::string& head, std::string& spelt) {
   static KeptMap<std::string, std::pair<bool, std::string>> known;
   if (const auto* found = known.Find(head)) {
@@ -88,15 +147,24 @@ bool LongForm(const std::string& head, std::string& spelt) {
     const std::string folder = head.substr(0, slash == 2 && head[1] == ':' ? slash + 1 : slash);
     const std::string part = head.substr(slash + 1);
     std::string folderSpelt;
-    WIN32_FIND_DATAA entry;
-    // A part with "*" or "?" names nothing, and would be a pattern to FindFirstFileA.
-    if (part.find_first_of("*?") == std::string::npos && LongForm(folder, folderSpelt)) {
-      const HANDLE found = FindFirstFileA(head.c_str(), &entry);
-      stands = found != INVALID_HANDLE_VALUE;
-      if (stands) {
-        FindClose(found);
-        spelt = folderSpelt + (folderSpelt.back() == '\\' ? "" : "\\") + entry.cFileName;
+    const FolderNames* names = nullptr;
+    // A part with "*" or "?" names nothing.
+    if (part.find_first_of("*?") == std::string::npos && LongForm(folder, folderSpelt)) names = NamesOf(folderSpelt);
+    if (names != nullptr) {
+      // The spelling given where it stands so, else the first in the folder with its letters, as
+      // Wine finds it; else the long name of a short one.
+      const std::wstring own = Wide(part, CP_ACP);
+      std::wstring onDisk;
+      const auto same = names->byLetters.find(Upper(own));
+      const auto longOne = names->longOfShort.find(Upper(own));
+      if (same != names->byLetters.end()) {
+        const auto& spellings = same->second;
+        onDisk = std::find(spellings.begin(), spellings.end(), own) != spellings.end() ? own : spellings.front();
+      } else if (longOne != names->longOfShort.end()) {
+        onDisk = longOne->second;
       }
+      stands = !onDisk.empty();
+      if (stands) spelt = folderSpelt + (folderSpelt.back() == '\\' ? "" : "\\") + Narrow(onDisk, CP_ACP);
     }
   }
   known.Keep(head, {stands, spelt});
@@ -126,46 +194,6 @@ std::pair<std::string, std::string> FolderAndPart(const std::string& path) {
   return {path.substr(0, root ? slash + 1 : slash), path.substr(slash + 1)};
 }
 
-// The names of folder `folder` that share their letters with another name there, by their letters
-// in upper case: on a Linux disk under Wine, names that differ in letter case only. A folder is read
-// again only once it has changed.
-const std::map<std::wstring, std::vector<std::wstring>>& TwinsIn(const std::string& folder) {
-  struct Read {
-    FILETIME changed;
-    std::map<std::wstring, std::vector<std::wstring>> twins;
-  };
-  static std::unordered_map<std::string, Read> known;
-  static const std::map<std::wstring, std::vector<std::wstring>> none;
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return none;
-  }
-  const auto found = known.find(folder);
-  if (found != known.end() && CompareFileTime(&found->second.changed, &data.ftLastWriteTime) == 0) {
-    return found->second.twins;
-  }
-  if (known.size() > 1000) known.clear();
-  Read read{data.ftLastWriteTime, {}};
-  std::map<std::wstring, std::vector<std::wstring>> all;
-  WIN32_FIND_DATAW entry;
-  const std::wstring pattern = Wide(folder, CP_ACP) + (folder.back() == '\\' ? L"*" : L"\\*");
-  const HANDLE listing = FindFirstFileW(pattern.c_str(), &entry);
-  if (listing != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = entry.cFileName;
-      if (name != L"." && name != L"..") all[Upper(name)].push_back(name);
-    } while (FindNextFileW(listing, &entry));
-    FindClose(listing);
-  }
-  for (auto& [letters, names] : all) {
-    if (names.size() > 1) read.twins.emplace(letters, std::move(names));
-  }
-  Read& kept = known[folder];
-  kept = std::move(read);
-  return kept.twins;
-}
-
 // The other names in the folder of `path` (a full name that stands on disk) with the letters of its
 // last part.
 std::vector<std::wstring> TwinsOf(const std::string& path) {
@@ -173,9 +201,10 @@ std::vector<std::wstring> TwinsOf(const std::string& path) {
   std::vector<std::wstring> others;
   if (folder.empty()) return others;
   const std::wstring own = Wide(part, CP_ACP);
-  const auto& twins = TwinsIn(folder);
-  const auto found = twins.find(Upper(own));
-  if (found == twins.end()) return others;
+  const FolderNames* names = NamesOf(folder);
+  if (names == nullptr) return others;
+  const auto found = names->byLetters.find(Upper(own));
+  if (found == names->byLetters.end() || found->second.size() < 2) return others;
   for (const std::wstring& name : found->second) {
     if (name != own) others.push_back(name);
   }
@@ -259,20 +288,30 @@ const Resolved& Known(const std::string& name) {
 
 // Which file or folder `name` reaches, every link and junction on its way followed.
 bool Reached(const std::string& name, DiskObject& reached) {
-  // Opened for no access at all, and sharing everything, a file in use is reached too.
-  const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information;
-  const bool told = GetFileInformationByHandle(handle, &information) != 0;
-  CloseHandle(handle);
-  if (!told) return false;
+  if (!ReachedInformation(name, information)) return false;
   reached = {information.dwVolumeSerialNumber,
              (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
   return true;
 }
 
 }  // namespace
+
+bool ReachedInformation(const std::string& name, BY_HANDLE_FILE_INFORMATION& information) {
+  static KeptMap<std::string, std::pair<bool, BY_HANDLE_FILE_INFORMATION>> known;
+  if (const auto* found = known.Find(name)) {
+    information = found->second;
+    return found->first;
+  }
+  // Opened for no access at all, and sharing everything, a file in use is reached too.
+  const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const bool told = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information) != 0;
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  if (!told) information = {};
+  known.Keep(name, {told, information});
+  return told;
+}
 
 std::string NameIdentity(const std::string& name) { return Known(name).identity; }
 

@@ -8,6 +8,7 @@
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_windows.h"
 #include "lib/model/name_identity.h"
+#include "lib/model/name_identity_windows.h"
 
 const bool kSystemNamesInCodePage = true;
 const char* const kIdentitySystem = "windows";
@@ -57,7 +58,7 @@ NameFacts LookAtNameOnDisk(const std::string& name) {
   // A link to a file shows as the link here (size 0): what it leads to is what it is, where it leads
   // anywhere.
   BY_HANDLE_FILE_INFORMATION information;
-  const bool reached = LookAt(OpenToLook(name, true), information);
+  const bool reached = ReachedInformation(name, information);
   if (reached) {
     SetWhatItIs(facts, information.dwFileAttributes, information.nFileSizeHigh, information.nFileSizeLow,
                 information.ftLastWriteTime);
