@@ -15,6 +15,7 @@
 #include "lib/companion/simulator/simulator_start.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
 #include "lib/companion/words/pass_words.h"
 #include "lib/companion/words/shown_text.h"
 #include "tools/korvanel/json_output.h"
@@ -175,7 +176,7 @@ Chosen Choose(const Wanted& wanted, bool dryRun, NameModel& model) {
                      "know. Once it is finished, choose again.";
   } else if (!there) {
     chosen.message = "The runs were made, but the next flight does not use the chosen file: another program changed "
-                     "the files meanwhile. Run korvanel check, then choose again.";
+                     "the files meanwhile. Run " + Face().command + " check, then choose again.";
   }
   return chosen;
 }
@@ -316,8 +317,8 @@ void FindLabel(const std::string& label, const Pass* pass, unsigned position, Ch
     outcome.refusal = "no file " + std::string(pass != nullptr ? "of " + std::string(PositionKey(position)) + " of [" +
                                                                      pass->section + "] "
                                                                : "of the groups listed ") +
-                      "carries the label " + Quoted(text) + ". korvanel next shows the labels, and korvanel label "
-                      "gives one.";
+                      "carries the label " + Quoted(text) + ". " + Face().command + " next shows the labels, and " +
+                      Face().command + " label gives one.";
     outcome.refusalCode = "no-such-label";
   }
 }
@@ -413,7 +414,8 @@ ChooseCommands::ChooseCommands(CLI::App& app) {
       throw CLI::ValidationError("--label", "give either PASS N WHICH or --label TEXT, not both");
     }
     if (label_.empty() && (pass_.empty() || position_ == 0 || which_.empty())) {
-      throw CLI::ValidationError("choose", "give PASS N WHICH (as in korvanel choose stop 1 third), or --label TEXT");
+      throw CLI::ValidationError(
+          "choose", "give PASS N WHICH (as in " + Face().command + " choose stop 1 third), or --label TEXT");
     }
     if (label_.empty() && which_ == RoleName(kThird) && PassNamed(pass_)->variantCount < 3) {
       throw CLI::ValidationError("WHICH", "a group of the " + std::string(WordsOf(*PassNamed(pass_)).word) +
@@ -516,7 +518,7 @@ std::string ChooseCommands::WhatWasDone(int status) const {
   if (started_) return std::string("The simulator was started all the same.");
   if (renamed_) {
     return std::string("The renames were made all the same (exit status ") + std::to_string(status) +
-           "): korvanel check shows where the files stand now.";
+           "): " + Face().command + " check shows where the files stand now.";
   }
   return "Nothing was changed on disk.";
 }

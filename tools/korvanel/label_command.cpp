@@ -7,6 +7,7 @@
 #include "lib/companion/report/next_by_name.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
 #include "lib/companion/words/pass_words.h"
 #include "lib/companion/words/shown_text.h"
 #include "tools/korvanel/json_output.h"
@@ -100,7 +101,7 @@ int LabelCommands::RunLabel(bool json, std::ostream& out, std::ostream& err) con
   if (clear_ && !text_.empty()) {
     result.message = "--clear takes a label off, so it takes no TEXT: leave out " + Quoted(text_) + ".";
   } else if (!clear_ && text_option_->count() == 0) {
-    result.message = "Give the label as TEXT after the name (korvanel label " + pass_ + " " +
+    result.message = "Give the label as TEXT after the name (" + Face().command + " label " + pass_ + " " +
                      std::to_string(position_) + " " + role_ + " \"Harbour: winter\"), or --clear to take one off.";
   } else if (!ArgumentInSystemText(text_, request.label)) {
     result.message = "The label holds a character that the system's code page cannot hold. Use letters of the code "
@@ -174,8 +175,8 @@ int LabelCommands::RunNext(bool json, std::ostream& out, bool colour) const {
                Table::Name(others.empty() ? "-" : Joined(others))});
   }
   if (shown == 0) {
-    out << "No group listed holds a file, so the module switches nothing for the next flight. To list one, "
-           "korvanel add.\n";
+    out << "No group listed holds a file, so the module switches nothing for the next flight. To list one, " +
+             Face().addFile + ".\n";
     return 0;
   }
   table.Print(out, "", colour);
@@ -185,5 +186,5 @@ int LabelCommands::RunNext(bool json, std::ostream& out, bool colour) const {
 std::string LabelCommands::WhatWasDone(int status) const {
   if (!*label_) return "Nothing was changed on disk.";
   return BesideConfiguration(kLabelsFile) +
-         (status == 0 ? " was changed as asked: korvanel check shows the labels now." : " was left as it was.");
+         (status == 0 ? " was changed as asked: " + Face().command + " check shows the labels now." : " was left as it was.");
 }

@@ -10,6 +10,7 @@
 #include "lib/companion/edit/safe_replace.h"
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
 #include "lib/model/name_identity.h"
 #include "lib/model/name_model.h"
 
@@ -306,14 +307,14 @@ LabelResult SetLabel(const LabelRequest& request) {
   const PositionNames read = ReadPositions(pass, PathsRead())[request.position - kFirstPosition];
   const std::string where = PositionName(pass, request.position);
   if (read.names.names[kActive][0] == '\0') {
-    return Refused(where + " lists no file, so there is nothing to label. List one first (korvanel add).");
+    return Refused(where + " lists no file, so there is nothing to label. To list one, " + Face().addFile + ".");
   }
   if (!read.actedOn) return Refused(where + " is too long for the module, which passes over it. " + ShortenAdvice());
   const std::string name = read.names.names[request.role];
   const NameFacts facts = LookUpName(name);
   if (!facts.exists) {
     return Refused("Nothing stands under " + Quoted(name) + " (the " + RoleName(request.role) + " name of " + where +
-                   "), so there is no file to label. Label a name that holds one (korvanel check shows which).");
+                   "), so there is no file to label. Label a name that holds one.");
   }
   if (!request.clear && (facts.file == 0 || !KeepsIdentity(name))) {
     return Refused("The disk that holds " + Quoted(name) + " (FAT, say) keeps no lasting identity of a file, so a "

@@ -2,6 +2,7 @@
 
 #include "lib/companion/edit/configuration_files.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
 #include "lib/model/name_model.h"
 
 namespace {
@@ -29,14 +30,14 @@ void FileFindings(CheckReport& report) {
     const std::string what = read.state == FileState::kFolder ? "a folder" : read.problem;
     report.findings.push_back(
         {Level::kWarning, FindingCode::kLabelsUnreadable, {}, 0,
-         file + " cannot be read (" + what + "), so no file shows its label, and `korvanel label` changes nothing "
-             "until it can. Let this user read it, or move it away (the labels are then given afresh)."});
+         file + " cannot be read (" + what + "), so no file shows its label, and no label can be given or taken "
+             "off until it can. Let this user read it, or move it away (the labels are then given afresh)."});
   }
   for (const BadLabelLine& bad : read.bad) {
     report.findings.push_back(
         {Level::kWarning, FindingCode::kLabelsUnreadable, {}, 0,
          file + " line " + std::to_string(bad.line) + " cannot be used: " + bad.why + ". No label is placed from it, "
-             "and `korvanel label` refuses to rewrite the file, which would drop it: mend or delete the line."});
+             "and no label is given or taken off, as rewriting the file would drop it: mend or delete the line."});
   }
 }
 
@@ -79,7 +80,7 @@ void CheckLabels(CheckReport& report) {
     report.findings.push_back(
         {Level::kWarning, lost ? FindingCode::kLabelLost : FindingCode::kLabelUncertain, places, 0,
          "The label " + Quoted(label.entry.label) + (lost ? " is on no file now" : " may be on another file now") +
-             ": " + label.why + ". It is shown on no file. Give it again to the file it belongs to (korvanel label), "
-             "or take it off (korvanel label --clear)."});
+             ": " + label.why + ". It is shown on no file. Give it again to the file it belongs to, or take it off, with " +
+             Face().label + "."});
   }
 }

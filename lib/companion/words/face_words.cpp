@@ -23,6 +23,7 @@ FaceWords CommandWords(const std::string& command, const std::string& where, con
                "`" + where + ".";
       },
       command,
+      "`" + command + " label` (--clear takes one off)",
   };
 }
 

@@ -20,6 +20,9 @@ struct FaceWords {
   // The console's command as the user types it where the advice is read ("modules\korvanel"), for
   // the commands it prints on lines of their own; empty for a face without commands.
   std::string command = "";
+  // How a file is given a label or has it taken off, for a sentence that ends "with ...":
+  // "`korvanel label` (--clear takes one off)".
+  std::string label = "`korvanel label` (--clear takes one off)";
 };
 
 // The words of a console on which the user started the program as `command` (argv[0], as typed:
