@@ -77,7 +77,7 @@ TEST(OutputWrites, FewLargeWritesIntoAPipe) {
       {"check", false, 1, 1, "DynamicScenery1"},
       {"check --json", false, 1, 1, "\"command\": \"check\""},
       {"plan stop", false, 0, 1, "Renames:"},
-      {"--help", false, 0, 1, "korvanel COMMAND --help"},
+      {"--help", false, 0, 1, "COMMAND --help` for its options"},
       {"-C no-such-folder check", true, 2, 3, "no-such-folder"},
   };
   for (const Case& c : cases) {
