@@ -185,7 +185,10 @@ TEST(OwnFiles, ARunRefusedTheSimulatorsFolderSaysToTakeTheEntryOut) {
   fs::current_path(sandbox.root());
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_NE(run.out.find("no run finishes this group"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("korvanel remove start 1"), std::string::npos) << run.out;
+  // The advice names the program as it was started, and is wrapped to the console's width.
+  std::string unwrapped = run.out;
+  for (size_t at; (at = unwrapped.find("\n    ")) != std::string::npos;) unwrapped.replace(at, 5, " ");
+  EXPECT_NE(unwrapped.find(ProgramBeside("korvanel") + " remove start 1"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("--position"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(sandbox.root() / kSimulator / "modules" / "Korvanel.ini"));
 }

@@ -88,8 +88,9 @@ def output_of(tool, source, change, arguments):
         for path in [folder, *folder.rglob("*")]:
             os.utime(path, (TIME, TIME), follow_symlinks=False)
         environment = dict(os.environ, TZ="UTC", NO_COLOR="1")
-        result = subprocess.run([tool, "-C", str(folder), *arguments], capture_output=True, text=True,
-                                env=environment)
+        # Started as `korvanel`, as the user who found it on the PATH types it: the advice names it so.
+        result = subprocess.run(["korvanel", "-C", str(folder), *arguments], executable=tool, capture_output=True,
+                                text=True, env=environment)
         if result.stderr:
             print(f"korvanel {' '.join(arguments)}: {result.stderr}", file=sys.stderr)
         return result.stdout.replace(str(folder.resolve()), SHOWN_FOLDER)

@@ -12,6 +12,7 @@
 #include "lib/companion/passes/pass_text.h"
 #include "lib/companion/report/check.h"
 #include "lib/companion/report/check_text.h"
+#include "lib/companion/report/check_words.h"
 #include "lib/companion/simulator/simulator_folder.h"
 #include "lib/companion/words/face_words.h"
 #include "lib/companion/words/shown_text.h"
@@ -115,6 +116,29 @@ TEST(Edit, OnConditionOfWhatWasShownIsRefusedWhereThePositionChanged) {
   request = {&kStartPass, EditAction::kRemove, 1, "", false, std::string("b.bgl")};
   EXPECT_EQ(EditConfiguration(request).status, EditResult::Status::kChanged);
   EXPECT_EQ(ReadFile(sandbox.root() / "modules" / "Korvanel.ini"), "[PathSwap2]\nDynamicScenery2=c.bgl\n");
+}
+
+// A path that its section lists already is refused as such, so that a face may ask the user and
+// then make the edit all the same; check then gives both rows the verdict of a path listed twice.
+TEST(Edit, OfAPathListedAlreadyIsMadeOnlyWhenAskedToListItAgain) {
+  Sandbox sandbox;
+  const std::string config = "[PathSwap2]\nDynamicScenery1=a.bgl\n";
+  sandbox.WriteConfig(config);
+  sandbox.Write("a.bgl", "a");
+  sandbox.Write("a.bgl2", "a2");
+  EditRequest request{&kStartPass, EditAction::kAdd, 0, "A.BGL", false, {}};
+  const EditResult refused = EditConfiguration(request);
+  EXPECT_EQ(refused.status, EditResult::Status::kRefused);
+  EXPECT_TRUE(refused.listedAlready);
+  EXPECT_EQ(ReadFile(sandbox.root() / "modules" / "Korvanel.ini"), config);
+  request.evenIfListed = true;
+  const EditResult made = EditConfiguration(request);
+  EXPECT_EQ(made.status, EditResult::Status::kChanged) << made.message;
+  EXPECT_EQ(made.position, 2u);
+  EXPECT_FALSE(made.listedAlready);
+  const CheckReport report = CheckConfiguration();
+  EXPECT_EQ(TextOf(report.sections[0].positions[0].verdict).code, std::string("duplicate-path"));
+  EXPECT_EQ(TextOf(report.sections[0].positions[1].verdict).code, std::string("duplicate-path"));
 }
 
 // The advice names the steps of the face in use: the console's commands until another face

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/sandbox.h"
+#include "tests/stand_in/stand_in.h"
 
 namespace {
 
@@ -30,9 +33,8 @@ HANDLE NewConsole(WORD plain) {
   return screen;
 }
 
-// Runs the companion with `arguments` on the console, and waits for it to end.
-DWORD RunOnConsole(const std::string& arguments) {
-  std::string command = "\"" + ProgramBeside("korvanel") + "\" " + arguments;
+// Runs the command line `command` on the console, and waits for it to end.
+DWORD RunCommandOnConsole(std::string command) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -45,6 +47,18 @@ DWORD RunOnConsole(const std::string& arguments) {
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   return code;
+}
+
+// Runs the companion with `arguments` on the console, and waits for it to end.
+DWORD RunOnConsole(const std::string& arguments) {
+  return RunCommandOnConsole("\"" + ProgramBeside("korvanel") + "\" " + arguments);
+}
+
+// Every line on the screen, each with its blanks at the end taken off.
+std::string AllOf(const Screen& screen) {
+  std::string all;
+  for (const std::string& line : screen.lines) all += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  return all;
 }
 
 Screen Read(HANDLE screen) {
@@ -85,8 +99,7 @@ TEST(Console, ColoursThroughTheConsolesAttributesAndShowsNoCodes) {
     ASSERT_NE(console, INVALID_HANDLE_VALUE);
     EXPECT_EQ(RunOnConsole("check"), 0u);
     const Screen screen = Read(console);
-    std::string all;
-    for (const std::string& line : screen.lines) all += line + "\n";
+    const std::string all = AllOf(screen);
     EXPECT_NE(all.find("Nothing needs attention"), std::string::npos) << all;
     EXPECT_EQ(all.find('\x1b'), std::string::npos) << all;
     EXPECT_EQ(all.find("[0m"), std::string::npos) << all;
@@ -103,6 +116,31 @@ TEST(Console, ColoursThroughTheConsolesAttributesAndShowsNoCodes) {
     FreeConsole();
   }
   SetEnvironmentVariableA("NO_COLOR", nullptr);
+}
+
+// Typed at a command prompt in the simulator's folder as the guide says, "modules\korvanel run
+// start", a run cut by a file in use advises the command that finishes the group as that prompt
+// runs it; typed there in its turn once the file is free, it finishes the group.
+TEST(Console, AdviceCanBeTypedAtThePromptItWasStartedFrom) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n");
+  sandbox.Write("a.bgl", "a");
+  sandbox.Write("a.bgl2", "a2");
+  std::filesystem::copy_file(ProgramBeside("korvanel"), sandbox.root() / "modules" / "korvanel.exe");
+  HANDLE console = NewConsole(FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+  ASSERT_NE(console, INVALID_HANDLE_VALUE);
+  {
+    StandIn holder(ProgramBeside("hold_files"), {"a.bgl2"});
+    ASSERT_TRUE(holder.holding());
+    EXPECT_EQ(RunCommandOnConsole("cmd /c modules\\korvanel run start"), 1u);
+  }
+  const std::string all = AllOf(Read(console));
+  const std::string advised = "modules\\korvanel run start --position 1";
+  EXPECT_NE(all.find("\n      " + advised + "\n"), std::string::npos) << all;
+  EXPECT_EQ(RunCommandOnConsole("cmd /c " + advised), 0u) << AllOf(Read(console));
+  EXPECT_EQ(sandbox.Files(), (std::map<std::string, std::string>{{"a.bgl", "a2"}, {"a.bgl2", "a"}}));
+  CloseHandle(console);
+  FreeConsole();
 }
 
 }  // namespace

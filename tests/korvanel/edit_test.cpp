@@ -511,6 +511,54 @@ TEST(Edit, RefusalsChangeNothing) {
   }
 }
 
+// `add` and `set` of a path that another key of the section names already, in any spelling of the
+// same file, are refused with what the module would do with it (a pass acts on a group once for
+// each key that names it), and leave the file as it was; with --duplicate the path is written all
+// the same. The other section, and the position itself, are no second key.
+TEST(Edit, RefusesAPathItsSectionListsAlready) {
+  const std::string config = "[PathSwap2]\r\nDynamicScenery1=s\\a.bgl\r\n[PathSwap3]\r\nDynamicScenery1=s\\b.bgl\r\n"
+                             "DynamicScenery4=c.bgl\r\nDynamicScenery5=c.bgl\r\n";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* refusal;  // words of the refusal; null where the edit is made
+  } cases[] = {
+      {{"add", "start", "s\\a.bgl"},
+       "[PathSwap2] DynamicScenery1 names \"s\\a.bgl\" already: listed twice, its group is exchanged twice at each "
+       "start, which leaves it as it began, so it never switches."},
+      {{"add", "start", ".\\S\\x\\..\\A.bgl"}, "[PathSwap2] DynamicScenery1 names \"s\\a.bgl\" already"},
+      {{"set", "start", "3", "s/a.bgl", "--dry-run"}, "[PathSwap2] DynamicScenery1 names \"s\\a.bgl\" already"},
+      {{"set", "stop", "2", "s\\b.bgl"},
+       "[PathSwap3] DynamicScenery1 names \"s\\b.bgl\" already: listed twice, its group is rotated twice at each stop, "
+       "which turns it one step backwards (its second variant to the active name) rather than forwards."},
+      {{"add", "stop", "c.bgl", "--json"},
+       "[PathSwap3] DynamicScenery4 and DynamicScenery5 name \"c.bgl\" already: listed three times, its group is "
+       "rotated three times at each stop, which leaves it as it began, so it never switches."},
+      {{"set", "start", "1", "S\\A.BGL"}, nullptr},
+      {{"add", "start", "s\\b.bgl"}, nullptr},
+      {{"add", "start", "s\\a.bgl", "--duplicate"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.arguments));
+    Sandbox sandbox;
+    sandbox.WriteConfig(config);
+    const ProgramResult result = RunTool(c.arguments);
+    const bool asJson = c.arguments.back() == "--json";
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_NE(ReadFile(sandbox.root() / kConfig), config);
+      continue;
+    }
+    EXPECT_EQ(result.status, 1) << result.out;
+    const std::string said = asJson ? json::parse(result.out).at("message").get<std::string>() : result.err;
+    EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+    if (!asJson) {
+      EXPECT_NE(said.find("To list it again all the same, give --duplicate."), std::string::npos) << said;
+    }
+    EXPECT_EQ(ReadFile(sandbox.root() / kConfig), config);
+    EXPECT_TRUE(EditFiles(sandbox.root()).empty());
+  }
+}
+
 // A path typed to add or set is taken as the shell takes it, and written so that it names that file
 // for the module on Windows and under Wine. The simulator's folder is "sim" in the sandbox, given
 // with -C; the command is typed in another folder of the sandbox. {U} stands for the sandbox as a

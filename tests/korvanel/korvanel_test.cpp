@@ -34,6 +34,10 @@ namespace {
 // Runs the companion built with these tests.
 ProgramResult RunTool(const std::vector<std::string>& arguments) { return RunProgram(ProgramBeside("korvanel"), arguments); }
 
+// The command that the companion's advice names when RunTool starts it: the program as it was
+// started, by its full name.
+std::string Started() { return ProgramBeside("korvanel"); }
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -97,7 +101,8 @@ TEST(Check, FindsWhatNeedsAttention) {
        "; a comment\n# another\n\n[pathswap2]\n dynamicscenery1 = a.bgl\n[PathSwap3]\r\nDynamicScenery1=b.bgl\r\n",
        {"a.bgl", "a.bgl2", "b.bgl", "b.bgl2", "b.bgl3"}, {}, {"Not set, so the module reads each as the path \"1\""}},
       {"no configuration, no file of its names", "", {}, {"config-missing"},
-       {"Without it the module reads every position as the path \"1\"",
+       {"There is no Korvanel.ini in the modules folder of the simulator's folder, where the module reads it "
+        "(modules\\Korvanel.ini). Without it the module reads every position as the path \"1\"",
         "None of those files exists, so nothing changes"}},
       {"no configuration, files of its names", "", {"1", "12"}, {"config-missing"},
        {"\"1\" and \"12\" exist. The next start puts the file now under \"12\" under \"1\" and the file now "
@@ -222,7 +227,7 @@ TEST(Check, FindsWhatNeedsAttention) {
       {"a value of a megabyte, counted in full", "[PathSwap2]\nDynamicScenery1=" + std::string(1 << 20, 'm') + "\n", {},
        {"too-long"}, {"The path is 1048576 bytes long, and the module reads only its first 199"}},
       {"a fresh install, whose examples are comments", "[PathSwap2]\n;DynamicScenery1=x.bgl\n[PathSwap3]\n", {}, {},
-       {"No file is listed yet, so the module switches nothing. To add one, run korvanel add start PATH"}},
+       {"No file is listed yet, so the module switches nothing. To add one, run {K} add start PATH"}},
       {"what the module never reads",
        "DynamicScenery1=early\n[PathSwap2]\nDynamicScenery1=a\nDynamicScenery6=six\nDynamicScenery1=again\n"
        "not a key\n[Other]\nDynamicScenery1=o\n[PathSwap2]\nDynamicScenery2=late\n[broken\n",
@@ -271,7 +276,54 @@ TEST(Check, FindsWhatNeedsAttention) {
     std::sort(warnings.begin(), warnings.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(warnings, expected) << messages;
-    for (const std::string& fragment : c.fragments) EXPECT_NE(messages.find(fragment), std::string::npos) << fragment;
+    for (std::string fragment : c.fragments) {
+      if (const size_t at = fragment.find("{K}"); at != std::string::npos) fragment.replace(at, 3, Started());
+      EXPECT_NE(messages.find(fragment), std::string::npos) << fragment;
+    }
+  }
+}
+
+// Where a section lists one path under several keys, in any spelling of one file, each of their rows
+// says so in its verdict rather than ok, one file or incomplete: the pass acts on the group once
+// for each key, so it does not switch as one row would. A verdict that tells why nothing moves
+// stays, and a path in both sections is no path listed twice.
+TEST(Check, EveryRowOfAPathListedTwiceSaysSo) {
+  const struct {
+    const char* name;
+    std::string config;
+    std::vector<std::string> files;
+    std::vector<std::string> start;  // the verdicts of [PathSwap2], then of [PathSwap3]
+    std::vector<std::string> stop;
+  } cases[] = {
+      {"a full group, in two spellings", "[PathSwap2]\nDynamicScenery1=s\\a\nDynamicScenery3=S\\.\\A\n",
+       {"s/a", "s/a2"}, {"duplicate-path", "not-set", "duplicate-path", "not-set", "not-set"},
+       {"not-set", "not-set", "not-set", "not-set", "not-set"}},
+      {"a three-way group lacking a variant", "[PathSwap3]\nDynamicScenery2=b\nDynamicScenery5=b\n", {"b", "b3"},
+       {"not-set", "not-set", "not-set", "not-set", "not-set"},
+       {"not-set", "duplicate-path", "not-set", "not-set", "duplicate-path"}},
+      {"a group of one file", "[PathSwap2]\nDynamicScenery1=c\nDynamicScenery2=c\nDynamicScenery3=c\n", {"c"},
+       {"duplicate-path", "duplicate-path", "duplicate-path", "not-set", "not-set"},
+       {"not-set", "not-set", "not-set", "not-set", "not-set"}},
+      {"a stuck group", "[PathSwap2]\nDynamicScenery1=d\nDynamicScenery2=d\n", {"d", "d2", "dx"},
+       {"stuck", "stuck", "not-set", "not-set", "not-set"}, {"not-set", "not-set", "not-set", "not-set", "not-set"}},
+      {"one path in both sections", "[PathSwap2]\nDynamicScenery1=e\n[PathSwap3]\nDynamicScenery1=e\n",
+       {"e", "e2", "e3"}, {"ok", "not-set", "not-set", "not-set", "not-set"},
+       {"ok", "not-set", "not-set", "not-set", "not-set"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    Lay(sandbox, c.config, c.files);
+    const json report = Parsed(RunTool({"check", "--json"}));
+    for (size_t section = 0; section < 2; ++section) {
+      std::vector<std::string> verdicts;
+      for (const json& position : report["sections"][section]["positions"]) verdicts.push_back(position["verdict"]);
+      EXPECT_EQ(verdicts, section == 0 ? c.start : c.stop) << report["sections"][section].dump(2);
+    }
+    // The table shows the verdict in its words.
+    const bool listedTwice = std::count(c.start.begin(), c.start.end(), "duplicate-path") +
+                                 std::count(c.stop.begin(), c.stop.end(), "duplicate-path") > 0;
+    EXPECT_EQ(RunTool({"check"}).out.find(" duplicate ") != std::string::npos, listedTwice);
   }
 }
 
@@ -446,6 +498,55 @@ TEST(PlanAndRun, OnePositionAlone) {
   }
 }
 
+// A group whose holding name stands beside every variant name (a stray file) lets no rename of it
+// be made: a run that made none for it exits with 1 and names the file that holds it, as check
+// does, and the other groups switch all the same; with --position, the one group alone.
+TEST(PlanAndRun, ARunThatMovedNoFileOfAGroupNamesWhatHoldsIt) {
+  const struct {
+    const char* pass;
+    std::vector<std::string> options;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"start", {}, {"s/a.bgl", "s/a.bgl2", "s/a.bglx", "b", "b2"}},
+      {"start", {"--position", "1"}, {"s/a.bgl", "s/a.bgl2", "s/a.bglx", "b", "b2"}},
+      {"stop", {}, {"s/a.bgl", "s/a.bgl2", "s/a.bgl3", "s/a.bglx", "b", "b2", "b3"}},
+      {"stop", {"--position", "1"}, {"s/a.bgl", "s/a.bgl2", "s/a.bgl3", "s/a.bglx", "b", "b2", "b3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pass) + (c.options.empty() ? "" : " --position 1"));
+    const std::string config = std::string("[") + PassNamed(c.pass)->section + "]\nDynamicScenery1=s\\a.bgl\n"
+                               "DynamicScenery2=b\n";
+    const json ran = PlanAndRun(c.pass, config, c.files, {}, c.options);
+    EXPECT_EQ(ran["status"], 1);
+    ASSERT_EQ(ran["unfinished"].size(), 1u) << ran.dump(2);
+    EXPECT_EQ(ran["unfinished"][0]["position"], 1);
+    EXPECT_EQ(ran["unfinished"][0]["held_by"], "s\\a.bglx");
+    const auto after = ran["files after"].get<std::map<std::string, std::string>>();
+    for (const std::string& file : c.files) {
+      const bool switched = file[0] == 'b' && c.options.empty();
+      EXPECT_EQ(after.at(file) == file, !switched) << file;
+    }
+
+    Sandbox sandbox;
+    Lay(sandbox, config, c.files);
+    std::vector<std::string> arguments{"run", c.pass};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramResult text = RunTool(arguments);
+    EXPECT_EQ(text.status, 1) << text.out;
+    std::string unwrapped = text.out;
+    for (size_t at; (at = unwrapped.find("\n    ")) != std::string::npos;) {
+      unwrapped.replace(at, unwrapped.find_first_not_of(' ', at + 1) - at, " ");
+    }
+    const std::string pass = c.pass;
+    for (const std::string& words :
+         {std::string("1 group did not finish:"), "\"s\\a.bglx\" stands beside every variant name, so no rename can be "
+          "made for this group: nothing moves at any " + pass + " until \"s\\a.bglx\" is cleared.",
+          std::string("Look at what it holds, then move it out of the way or delete it")}) {
+      EXPECT_NE(unwrapped.find(words), std::string::npos) << words << "\n" << text.out;
+    }
+  }
+}
+
 // A path that begins with "/" is a Linux path, as Wine takes it, though the simulator's folder lies
 // on drive C:, where "\" would start: the plan foresees the run, and the files move as the module
 // moves them (tests/name_rules_test.cpp holds the module to it under Wine).
@@ -455,6 +556,44 @@ TEST(PlanAndRun, AgreeOnALinuxPath) {
   EXPECT_EQ(ran["files after"], (std::map<std::string, std::string>{{"a.bgl", "a.bgl2"}, {"a.bgl2", "a.bgl"},
                                                                      {"s/b.bgl2", "s/b.bgl"}}));
 }
+
+#ifdef _WIN32
+// Starts `program` as a double-click in Explorer does: no command, a console of its own and its own
+// folder the current one; Enter, as what it shows waits for it. What it showed, and its exit status.
+ProgramResult DoubleClicked(const fs::path& program) {
+  const fs::path folder = program.parent_path();
+  const std::string enter = (folder / "enter.txt").string(), shown = (folder / "shown.txt").string();
+  std::ofstream(enter, std::ios::binary) << "\r\n";
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = CreateFileA(enter.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
+  startup.hStdOutput = CreateFileA(shown.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  startup.hStdError = startup.hStdOutput;
+  PROCESS_INFORMATION process = {};
+  std::string command = "\"" + program.string() + "\"";
+  DWORD code = 99;
+  if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr, folder.string().c_str(),
+                     &startup, &process)) {
+    // A new console under Wine can take long to come up on a loaded machine; what is tested is that
+    // the program ends on Enter, not how soon.
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 240000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  CloseHandle(startup.hStdInput);
+  CloseHandle(startup.hStdOutput);
+  std::string text;
+  for (const char letter : ReadFile(shown)) {
+    if (letter != '\r') text += letter;
+  }
+  // The two files stay for the sandbox to take away: under Wine the ended program's handles may
+  // still hold them for a moment.
+  return {static_cast<int>(code), false, text, ""};
+}
+#endif
 
 // Without a folder given, the tool takes the current folder where it holds the modules folder, and
 // else, lying in a folder named modules as it does once installed, the folder above that. Started
@@ -483,32 +622,56 @@ TEST(Korvanel, FindsTheSimulatorsFolderFromInsideItsModulesFolder) {
 #ifdef _WIN32
   // Double-clicked, it has no command and a console of its own: it checks the folder and waits for
   // Enter before its window closes.
-  sandbox.Write("enter.txt", "\r\n");
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = CreateFileA("enter.txt", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
-  startup.hStdOutput = CreateFileA("shown.txt", GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  startup.hStdError = startup.hStdOutput;
-  PROCESS_INFORMATION process = {};
-  std::string command = "\"" + installed.string() + "\"";
-  const std::string modules = (sandbox.root() / "Modules").string();
-  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
-                             modules.c_str(), &startup, &process));
-  // A new console under Wine can take long to come up on a loaded machine; what is tested is that
-  // the program ends on Enter, not how soon.
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 240000), WAIT_OBJECT_0);
-  DWORD code = 99;
-  GetExitCodeProcess(process.hProcess, &code);
-  for (HANDLE handle : {process.hProcess, process.hThread, startup.hStdInput, startup.hStdOutput}) CloseHandle(handle);
-  EXPECT_EQ(code, 0u);
-  const std::string shown = ReadFile(sandbox.root() / "shown.txt");
-  EXPECT_NE(shown.find("Simulator folder: " + sandbox.root().string()), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Nothing needs attention"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Press Enter to close this window."), std::string::npos) << shown;
+  const ProgramResult shown = DoubleClicked(installed);
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.out.find("Simulator folder: " + sandbox.root().string()), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Nothing needs attention"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Press Enter to close this window."), std::string::npos) << shown.out;
 #endif
 }
+
+#ifdef _WIN32
+// A console of its own takes no options, and closes as the program ends: its advice says where to
+// start the program in Windows' terms, and names each command as it is typed at a command prompt in
+// the simulator's folder, never an option to give it.
+TEST(Korvanel, DoubleClickedItsAdviceNeedsNoOptions) {
+  Sandbox sandbox;
+  Lay(sandbox, "[PathSwap2]\n[PathSwap3]\n", {});
+  // The modules folder is named as the disk spells it: Wine makes no rename that changes letter case
+  // alone, where Windows does.
+  fs::rename(sandbox.root() / "modules", sandbox.root() / "Modules");
+  std::string modules;
+  for (const fs::directory_entry& entry : fs::directory_iterator(sandbox.root())) modules = entry.path().filename().string();
+  const fs::path tool = ProgramBeside("korvanel");
+  const struct {
+    std::string folder;
+    int status;
+    std::string advice;
+  } cases[] = {
+      {modules, 0,
+       "To add one, run " + modules + "\\korvanel add start PATH (or stop) at a command prompt in the simulator's "
+       "folder"},
+      {"Downloads", 2,
+       "Double-click korvanel.exe in the Modules folder of the simulator's folder (copy it there first), or start it "
+       "at a command prompt in the simulator's folder."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    fs::create_directories(sandbox.root() / c.folder);
+    const fs::path installed = sandbox.root() / c.folder / tool.filename();
+    fs::copy_file(tool, installed);
+    const ProgramResult shown = DoubleClicked(installed);
+    EXPECT_EQ(shown.status, c.status) << shown.out;
+    std::string unwrapped = shown.out;
+    for (size_t at; (at = unwrapped.find("\n    ")) != std::string::npos;) {
+      unwrapped.replace(at, unwrapped.find_first_not_of(' ', at + 1) - at, " ");
+    }
+    EXPECT_NE(unwrapped.find(c.advice), std::string::npos) << shown.out;
+    EXPECT_EQ(shown.out.find("--"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Press Enter to close this window."), std::string::npos) << shown.out;
+  }
+}
+#endif
 
 TEST(Korvanel, ExitStatuses) {
   Sandbox sandbox;
@@ -553,6 +716,89 @@ TEST(Korvanel, ExitStatuses) {
   }
   // Nothing was renamed by any of them but the run in the wrong place, which did not run.
   EXPECT_EQ(sandbox.Files().at("a"), "a");
+}
+
+// The lines of `text` that name the companion otherwise than as `started`: a "korvanel " or
+// "korvanel`" that does not end `started`, leaving aside the program's name at the start of a line,
+// which begins its own messages ("korvanel add: refused, ...") and names no command.
+std::vector<std::string> NamedOtherwise(const std::string& text, const std::string& started) {
+  const std::string name = "korvanel";
+  const size_t folder = started.size() - name.size();
+  std::vector<std::string> lines;
+  for (const std::string& line : Lines(text + "\n")) {
+    for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+      const char next = at + name.size() < line.size() ? line[at + name.size()] : '\0';
+      if ((next != ' ' && next != '`') || at == 0) continue;
+      if (at < folder || line.compare(at - folder, started.size(), started) != 0) lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// The advice names the command as the user started it, so that it can be typed where it is read:
+// started from the simulator's folder as the guide says, as modules\korvanel, every command it
+// advises begins so, never with a bare "korvanel" that this console cannot find.
+TEST(Korvanel, AdviceNamesTheCommandAsItWasStarted) {
+#ifdef _WIN32
+  const std::string started = "modules\\korvanel";
+#else
+  const std::string started = "modules/korvanel";
+#endif
+  const std::string full = "[PathSwap2]\nDynamicScenery1=a\nDynamicScenery2=b\nDynamicScenery3=c\nDynamicScenery4=d\n"
+                           "DynamicScenery5=e\n";
+  const struct {
+    const char* name;
+    std::string config;
+    std::vector<std::string> files;
+    std::vector<std::string> arguments;
+    int status;
+    std::string advice;  // {K} stands for the command as it was started
+    std::vector<std::string> held = {};  // files held open while it runs
+  } cases[] = {
+      {"a file that lists nothing", "[PathSwap2]\n[PathSwap3]\n", {}, {"check"}, 0,
+       "To add one, run {K} add start PATH (or stop), or write"},
+      {"every position set", full, {}, {"add", "start", "f"}, 1,
+       "Replace one with `{K} set start N PATH`, or free one with `{K} remove start N`."},
+      {"the modules folder listed", "[PathSwap2]\nDynamicScenery1=modules\n", {}, {"check"}, 1,
+       "Take the entry out with `{K} remove start 1`."},
+      {"a file inside a folder that another key renames", "[PathSwap2]\nDynamicScenery1=AS\nDynamicScenery2=AS\\h.bgl\n",
+       {"AS/h.bgl", "AS/h.bgl2", "AS2/h.bgl"}, {"check"}, 1, "(`{K} plan` shows it)"},
+      {"a file left by a cut edit", "[PathSwap2]\nDynamicScenery1=a\n",
+       {"a", "a2", "modules/Korvanel.ini.korvanel-edit-0000abcd.tmp"}, {"check"}, 0,
+       "left by an edit ({K} add, set or remove)"},
+      {"a mistake on the command line", full, {}, {"set", "start", "9", "x", "--json"}, 2,
+       "Run {K} --help, or {K} set --help, for what it takes."},
+      {"a group whose holding name stands beside both variants", "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2", "ax"},
+       {"run", "start"}, 1, "\n      {K} run start --position 1\n"},
+#ifdef _WIN32
+      {"a run cut by a file in use", "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2"}, {"run", "start"}, 1,
+       "\n      {K} run start --position 1\n", {"a2"}},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    Lay(sandbox, c.config, c.files);
+    const fs::path tool = ProgramBeside("korvanel");
+    fs::copy_file(tool, sandbox.root() / "modules" / tool.filename());
+    std::optional<StandIn> holder;
+    if (!c.held.empty()) {
+      holder.emplace(ProgramBeside("hold_files"), c.held);
+      ASSERT_TRUE(holder->holding());
+    }
+    const ProgramResult result = RunProgram(started, c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    const bool asJson = c.arguments.back() == "--json";
+    const std::string said = asJson ? Parsed(result)["message"].get<std::string>() : result.out + result.err;
+    std::string advice = c.advice;
+    for (size_t at; (at = advice.find("{K}")) != std::string::npos;) advice.replace(at, 3, started);
+    std::string unwrapped = said;
+    for (size_t at; (at = unwrapped.find("\n    ")) != std::string::npos && advice[0] != '\n';) {
+      unwrapped.replace(at, unwrapped.find_first_not_of(' ', at + 1) - at, " ");
+    }
+    EXPECT_NE(unwrapped.find(advice), std::string::npos) << advice << "\n" << said;
+    EXPECT_EQ(NamedOtherwise(said, started), std::vector<std::string>{}) << said;
+  }
 }
 
 // What the companion prints with `arguments` into a pipe, as to another program.
@@ -690,7 +936,7 @@ TEST(Korvanel, RunNamesTheGroupsThatDidNotFinishAndOnePositionFinishesThem) {
       Sandbox sandbox;
       const ProgramResult text = cutRun(sandbox, {"run", c.pass});
       EXPECT_EQ(text.status, 1) << text.out;
-      const std::string command = std::string("korvanel run ") + c.pass + " --position " + std::to_string(c.position);
+      const std::string command = Started() + " run " + c.pass + " --position " + std::to_string(c.position);
       for (const std::string& words : {std::string("1 group did not finish:"),
                                        "DynamicScenery" + std::to_string(c.position) + "  s\\",
                                        std::string(c.activeFileUnder).substr(2), std::string("(error 32)"), command}) {

@@ -68,7 +68,7 @@ TEST(TrueReport, ACommandThatCouldNotRunPrintsItsObjectToo) {
     const char* folder;   // the current folder, in the sandbox
     json command;         // as the object names it
     const char* error;
-    const char* words;    // that its message holds
+    std::string words;    // that its message holds
   };
   const Case cases[] = {
       {{"check", "--json", "-C", "no such folder"}, ".", "check", "folder-not-usable", "cannot use \"no such folder\""},
@@ -79,7 +79,7 @@ TEST(TrueReport, ACommandThatCouldNotRunPrintsItsObjectToo) {
       {{"frobnicate", "--json"}, ".", nullptr, "usage", "subcommand"},
       {{"run", "sideways", "--json"}, ".", "run", "usage", "sideways"},
       {{"check", "--colour", "--json"}, ".", "check", "usage", "--colour"},
-      {{"set", "start", "9", "x", "--json"}, ".", "set", "usage", "korvanel set --help"},
+      {{"set", "start", "9", "x", "--json"}, ".", "set", "usage", ProgramBeside("korvanel") + " set --help"},
       {{"--json", "-C", "C:\\FS9\" check"}, ".", nullptr, "usage", "with a double quote inside"},
   };
   for (const Case& c : cases) {

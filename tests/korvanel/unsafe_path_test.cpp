@@ -120,7 +120,7 @@ TEST(UnsafePaths, CheckWarnsAndTheEditsRefuse) {
       EXPECT_EQ(position["verdict"], "unsafe");
       EXPECT_NE(warning.find(test.moves), std::string::npos) << warning;
       EXPECT_NE(warning.find("\"" + (test.named == nullptr ? path : test.named) + "\""), std::string::npos) << warning;
-      EXPECT_NE(warning.find("`korvanel remove " + std::string(test.pass) + " 1`"), std::string::npos) << warning;
+      EXPECT_NE(warning.find("`" + ProgramBeside("korvanel") + " remove " + test.pass + " 1`"), std::string::npos) << warning;
     }
 
     // Given to an edit.

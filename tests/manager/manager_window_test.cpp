@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -405,7 +406,22 @@ TEST_F(ManagerWindow, RunAsksFirstThenRunsThePassAndShowsTheResult) {
     Press(main_, button);
     HWND question = WaitForDialog(std::string("Run ") + pass + " now");
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(TextOf(GetDlgItem(question, IDC_TEXT)), Companion({"plan", pass}));
+    // The question and the plan in it agree that the renames are made on disk once it is answered
+    // yes; from its renames on, the plan is `korvanel plan`'s.
+    const std::string intro = TextOf(GetDlgItem(question, IDC_TEXT_INTRO));
+    const std::string shown = TextOf(GetDlgItem(question, IDC_TEXT));
+    const std::string plan = Companion({"plan", pass});
+    const size_t renames = shown.find("\n\nRenames:");
+    ASSERT_NE(renames, std::string::npos) << shown;
+    std::string head = shown.substr(0, renames);
+    std::replace(head.begin(), head.end(), '\n', ' ');
+    EXPECT_NE(intro.find("These renames are made on disk"), std::string::npos) << intro;
+    EXPECT_EQ(head.find("Nothing is changed"), std::string::npos) << head;
+    EXPECT_NE(head.find(std::string("These renames are made on disk once you choose \"Run ") + pass + " now\"."),
+              std::string::npos)
+        << head;
+    EXPECT_EQ(shown.substr(renames), plan.substr(std::min(plan.find("\n\nRenames:"), plan.size())));
+    Screenshot(std::string("run ") + pass + " question", question);
     // Answered no with the button, and with Enter: the question starts on its safe answer.
     if (std::string(pass) == "start") {
       Press(question, IDCANCEL);
@@ -509,6 +525,41 @@ TEST_F(ManagerWindow, AFailedRunOffersToFinishTheGroupAlone) {
     EXPECT_EQ(after[name + "2"], before.at(name)) << name;
     EXPECT_EQ(after.count(name + "x"), 0u) << name;
   }
+}
+
+// A stray file under the harbour's holding name, beside both its variants, lets no rename of that
+// group be made: the result of Run start names the file, as check does, and offers no Finish this
+// group, which could not help; the apron's group switches all the same.
+TEST_F(ManagerWindow, ARunThatMovedNoFileOfAGroupNamesWhatHoldsIt) {
+  const std::string harbour = "Addon Scenery/Harbour/scenery/harbour.bgl", apron = "Addon Scenery/Airfield/scenery/apron.bgl";
+  sandbox_.Write(harbour + "x", "a stray file");
+  const auto before = sandbox_.Files();
+  Press(main_, IDC_RUN_START);
+  HWND question = WaitForDialog("Run start now");
+  ASSERT_NE(question, nullptr);
+  Press(question, IDOK);
+  HWND result = WaitForDialog("Result of start");
+  ASSERT_NE(result, nullptr);
+  std::string shown = TextOf(GetDlgItem(result, IDC_TEXT));
+  for (size_t at; (at = shown.find("\n    ")) != std::string::npos;) {
+    shown.replace(at, shown.find_first_not_of(' ', at + 1) - at, " ");
+  }
+  EXPECT_NE(shown.find("\"Addon Scenery\\Harbour\\scenery\\harbour.bglx\" stands beside every variant name, so no "
+                       "rename can be made for this group"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("Finish this group"), std::string::npos) << shown;
+  const std::string intro = TextOf(GetDlgItem(result, IDC_TEXT_INTRO));
+  EXPECT_NE(intro.find("DynamicScenery1 did not finish"), std::string::npos) << intro;
+  EXPECT_EQ(intro.find("Finish this group"), std::string::npos) << intro;
+  EXPECT_EQ(TextOf(GetDlgItem(result, IDOK)), "Close");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(result, IDCANCEL)));
+  Screenshot("run result of a stuck group", result);
+  Press(result, IDOK);
+  WaitUntilClosed(result);
+  auto after = sandbox_.Files();
+  for (const std::string& name : {harbour, harbour + "2", harbour + "x"}) EXPECT_EQ(after[name], before.at(name)) << name;
+  EXPECT_EQ(after[apron], before.at(apron + "2"));
 }
 
 // Started outside a Modules folder, the manager asks for the simulator's folder, and refuses one
@@ -879,6 +930,54 @@ TEST_F(ManagerWindow, AnEditOfALineChangedMeanwhileIsRefused) {
   EXPECT_EQ(Cell(IDC_START_LIST, 1, 1), "elsewhere.bgl");
 }
 
+// A file or folder that its list names already is not listed again at once: Add file..., Add
+// folder... and Change... ask, saying what the module would then do, and write only on Yes; both
+// rows then say so in their verdict.
+TEST_F(ManagerWindow, AsksBeforeListingAPathTwice) {
+  const std::string config = Config();
+  const std::string harbour = "Addon Scenery\\Harbour\\scenery\\harbour.bgl";
+  const std::string twice = "[PathSwap2] DynamicScenery1 names \"" + harbour + "\" already: listed twice, its group "
+                            "is exchanged twice at each start, which leaves it as it began, so it never switches.";
+  Click(IDC_START_LIST, 0);
+  Press(main_, IDC_ADD_FILE);
+  ChooseFile("Add a file to At each start", (sandbox_.root() / harbour).string());
+  std::string question;
+  HWND box = WaitForMessageBox(question);
+  ASSERT_NE(box, nullptr);
+  Screenshot("asks before listing a path twice", box);
+  EXPECT_NE(question.find(twice + " List it again all the same?"), std::string::npos) << question;
+  Press(box, IDNO);
+  WaitUntilClosed(box);
+  EXPECT_EQ(Config(), config);
+
+  Click(IDC_START_LIST, 1);
+  Press(main_, IDC_CHANGE);
+  ChooseFile("Change position 2 of At each start", (sandbox_.root() / harbour).string());
+  Answer(IDYES);
+  question = Answer(IDNO);
+  EXPECT_NE(question.find(twice), std::string::npos) << question;
+  EXPECT_EQ(Config(), config);
+
+  const std::string traffic = "Addon Scenery\\Traffic";
+  Click(IDC_STOP_LIST, 0);
+  Press(main_, IDC_ADD_FOLDER);
+  ChooseFolder((sandbox_.root() / traffic).string());
+  const std::string once = With(config, "DynamicScenery2=Addon Scenery\\Traffic\\scenery\\ships.bgl",
+                                "DynamicScenery3=" + traffic);
+  EXPECT_EQ(Settled([&] { return Config(); }, once), once);
+  Press(main_, IDC_ADD_FOLDER);
+  ChooseFolder((sandbox_.root() / traffic).string());
+  question = Answer(IDYES);
+  EXPECT_NE(question.find("[PathSwap3] DynamicScenery3 names \"" + traffic + "\" already: listed twice, its group is "
+                          "rotated twice at each stop"),
+            std::string::npos)
+      << question;
+  const std::string again = With(once, "DynamicScenery3=" + traffic, "DynamicScenery4=" + traffic);
+  EXPECT_EQ(Settled([&] { return Config(); }, again), again);
+  EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 3, 3); }, std::string("duplicate")), "duplicate");
+  EXPECT_EQ(Cell(IDC_STOP_LIST, 2, 3), "duplicate");
+}
+
 // The window's advice names its own buttons, not the console's commands.
 TEST_F(ManagerWindow, ItsAdviceNamesItsOwnButtons) {
   sandbox_.WriteConfig("[PathSwap2]\r\n[PathSwap3]\r\n");
@@ -1002,24 +1101,32 @@ void ExpectLaidOutClear(HWND window) {
   }
 }
 
-// Whether the last line of the status line shows whole.
-void ExpectStatusWhole(HWND window) {
+// The status line keeps its height whatever its text: a text longer than it shows has a scroll
+// bar, and the mouse wheel turned down over it brings the text's last line into view, whole.
+void ExpectStatusScrollsToItsEnd(HWND window) {
   HWND status = GetDlgItem(window, IDC_STATUS);
   const int lines = static_cast<int>(SendMessageA(status, EM_GETLINECOUNT, 0, 0));
-  ASSERT_GE(lines, 2) << "a status line this long wraps";
   const auto top = [&](int line) {
     const LRESULT first = SendMessageA(status, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
-    return static_cast<int>(HIWORD(SendMessageA(status, EM_POSFROMCHAR, static_cast<WPARAM>(first), 0)));
+    return static_cast<short>(HIWORD(SendMessageA(status, EM_POSFROMCHAR, static_cast<WPARAM>(first), 0)));
   };
+  ASSERT_GE(lines, 2) << TextOf(status);
   const int lineHeight = top(1) - top(0);
   RECT client;
   GetClientRect(status, &client);
-  EXPECT_EQ(SendMessageA(status, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-  EXPECT_LE(top(lines - 1) + lineHeight, client.bottom) << TextOf(status);
+  const auto lastShown = [&] { return top(lines - 1) >= 0 && top(lines - 1) + lineHeight <= client.bottom; };
+  ASSERT_FALSE(lastShown()) << "a text this long takes more lines than the status line shows: " << TextOf(status);
+  EXPECT_NE(GetWindowLongA(status, GWL_STYLE) & WS_VSCROLL, 0) << "the status line has no scroll bar";
+  const RECT place = PlaceOf(status);
+  for (int turn = 0; turn < lines; ++turn) {
+    PostMessageA(status, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                 MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2));
+  }
+  EXPECT_TRUE(Settled(lastShown, true)) << TextOf(status);
 }
 
 // At its smallest size, the main window still shows every control whole and clear of the others,
-// the status line with all its lines, even after an edit has put a long message there.
+// even after an edit has put a long message in the status line, which scrolls in its own height.
 TEST_F(ManagerWindow, AtItsSmallestSizeNothingOverlaps) {
   const RECT first = PlaceOf(main_);
   SetWindowPos(main_, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
@@ -1033,10 +1140,102 @@ TEST_F(ManagerWindow, AtItsSmallestSizeNothingOverlaps) {
   ChooseFile("Add a file to At each start",
              (sandbox_.root() / "Addon Scenery" / "Airfield" / "scenery" / "hangar.bgl").string());
   Settled([&] { return TextOf(GetDlgItem(main_, IDC_STATUS)).find("now reads") != std::string::npos; }, true);
-  EXPECT_NE(TextOf(GetDlgItem(main_, IDC_STATUS)).find("Warning (one-file)"), std::string::npos);
-  ExpectStatusWhole(main_);
+  EXPECT_NE(TextOf(GetDlgItem(main_, IDC_STATUS)).find("Needs attention: "), std::string::npos);
+  ExpectStatusScrollsToItsEnd(main_);
   ExpectLaidOutClear(main_);
   Screenshot("smallest size");
+}
+
+// The status line, which tells the result of the window's last edit.
+class StatusLine : public ManagerWindow {
+ protected:
+  std::string Status() { return TextOf(GetDlgItem(main_, IDC_STATUS)); }
+
+  // Adds hangar.bgl to the start's list with Add file..., and gives the result the status line tells.
+  std::string AddHangar() {
+    Press(main_, IDC_ADD_FILE);
+    ChooseFile("Add a file to At each start", (sandbox_.root() / kHangar).string());
+    Settled([&] { return Status().find("now reads") != std::string::npos; }, true);
+    return Status();
+  }
+
+  static constexpr char kHangar[] = "Addon Scenery\\Airfield\\scenery\\hangar.bgl";
+};
+
+// A result speaks as the findings below it do, in words: a warning needs attention, a note is a
+// note, and neither carries the code that `korvanel --json` gives it. A warning of an added file
+// of one variant alone, and a note of a key removed, told after the question Remove asks.
+TEST_F(StatusLine, SpeaksInWordsAsTheFindingsDo) {
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl", "hangar");
+  const struct {
+    const char* lead;
+    const char* code;
+    std::function<std::string()> edit;
+  } cases[] = {
+      {"Needs attention: ", "one-file", [&] { return AddHangar(); }},
+      {"Note: ", "key-missing",
+       [&] {
+         Click(IDC_STOP_LIST, 1);
+         Press(main_, IDC_REMOVE);
+         Answer(IDYES);
+         Settled([&] { return Status().find("is not set") != std::string::npos; }, true);
+         return Status();
+       }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.code);
+    const std::string status = test.edit();
+    const size_t lead = status.find(test.lead);
+    ASSERT_NE(lead, std::string::npos) << status;
+    EXPECT_EQ(status.find(test.code), std::string::npos) << status;
+    const std::string finding = status.substr(lead + std::string(test.lead).size());
+    EXPECT_NE(TextOf(GetDlgItem(main_, IDC_FINDINGS)).find(finding), std::string::npos) << finding;
+  }
+}
+
+// Whatever the status line says, the lists, the findings and the buttons stay where they are: a
+// long result scrolls in the status line's own height, where the one line before it stood.
+TEST_F(StatusLine, KeepsTheListsStillWhateverItSays) {
+  const auto before = Controls(main_);
+  EXPECT_EQ(GetWindowLongA(GetDlgItem(main_, IDC_STATUS), GWL_STYLE) & WS_VSCROLL, 0)
+      << "a scroll bar beside a text that fits: " << Status();
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl", "hangar");
+  AddHangar();
+  const auto after = Controls(main_);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    const RECT& was = before[i].second;
+    const RECT& is = after[i].second;
+    EXPECT_TRUE(was.left == is.left && was.top == is.top && was.right == is.right && was.bottom == is.bottom)
+        << "\"" << TextOf(after[i].first) << "\" moved";
+  }
+  ExpectStatusScrollsToItsEnd(main_);
+  Screenshot("long status");
+}
+
+// A result stays while it holds: through the window activated again right after the edit, and F5
+// that finds only the files' dates changed. Once another program has undone the edit, F5 takes it
+// away, and the status line says again what it said before the edit.
+TEST_F(StatusLine, DropsAResultThatNoLongerHolds) {
+  const std::string standing = Status();
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl", "hangar");
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl2", "hangar, second");
+  const std::string result = AddHangar();
+  ASSERT_NE(result, standing);
+  SendMessageA(main_, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(Status(), result);
+
+  const std::time_t time = 1700000000;
+  SetWritten(sandbox_.root() / "Addon Scenery" / "Harbour" / "scenery" / "harbour.bgl2", time);
+  PostMessageA(GetDlgItem(main_, IDC_START_LIST), WM_KEYDOWN, VK_F5, 0);
+  const std::string date = LocalTimeOf(time);
+  Settled([&] { return Cell(IDC_START_LIST, 0, 4).find(date) != std::string::npos; }, true);
+  EXPECT_NE(Cell(IDC_START_LIST, 0, 4).find(date), std::string::npos) << "F5 did not read the disk again";
+  EXPECT_EQ(Status(), result);
+
+  Companion({"remove", "start", "3"});
+  PostMessageA(GetDlgItem(main_, IDC_START_LIST), WM_KEYDOWN, VK_F5, 0);
+  EXPECT_EQ(Settled([&] { return Status(); }, standing), standing);
 }
 
 // Every window of the manager fits an 800 x 600 screen, its buttons within it: the main window,

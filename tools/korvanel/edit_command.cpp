@@ -6,6 +6,7 @@
 #include "lib/companion/report/check.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
 #include "lib/companion/words/pass_words.h"
 #include "lib/companion/words/shown_text.h"
 #include "tools/korvanel/json_output.h"
@@ -38,8 +39,10 @@ pass it over), one with a line end or a NUL, or with a character the system's co
 one whose renames would move the simulator's folder (or a folder that holds it), the modules folder,
 Korvanel.ini or Korvanel.dll; a relative path that names files both from the folder typed in and
 from the simulator's folder; a path outside the simulator's folder that no drive leads to; `add` when
-all )" + CountWord(kPositionCount) + R"( positions are set; `remove` of a position that has no line; a
-read-only file, or one that another program changed while the edit was made.
+all )" + CountWord(kPositionCount) + R"( positions are set; `add` or `set` of a path that another key of the section
+names already, unless --duplicate is given (the pass would act on its group once for each key);
+`remove` of a position that has no line; a read-only file, or one that another program changed
+while the edit was made.
 
 Exit status: 0 when the file was changed (or would be, with --dry-run), 1 when the edit was refused
 (the message says why and what to do), 2 for a mistake on the command line or no simulator's
@@ -71,6 +74,10 @@ EditCommands::EditCommands(CLI::App& app) {
       const char* words = "The file's path: relative to the folder typed in, or to the simulator's folder (below)";
       command->add_option("PATH", path_, words)->required();
     }
+    if (command != remove_) {
+      command->add_flag("--duplicate", duplicate_,
+                        "List the path even where another key of the section names it already");
+    }
     command->add_flag("--dry-run", dryRun_, "Show the lines that would change; write nothing");
     command->footer(EditHelp());
   }
@@ -79,7 +86,7 @@ EditCommands::EditCommands(CLI::App& app) {
 int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std::string& typedIn) const {
   const Pass& pass = *PassNamed(pass_);
   EditRequest request{&pass, *add_ ? EditAction::kAdd : *set_ ? EditAction::kSet : EditAction::kRemove, position_, "",
-                      dryRun_, {}};
+                      dryRun_, {}, duplicate_};
   EditResult result{EditResult::Status::kRefused, 0, "", {}, {}};
   // A path that the code page cannot hold is named as it was typed, in the terminal's own text; the
   // rest of the message is in the code page, as every message of the editing core is.
@@ -96,6 +103,7 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std
     const std::string given = request.path;
     if (!remove_->parsed()) request.path = stored;
     result = EditConfiguration(request);
+    if (result.listedAlready) result.message += " To list it again all the same, give --duplicate.";
     // A path taken otherwise than typed is named both ways, in a change and in a refusal alike.
     if (result.status == EditResult::Status::kChanged && request.path != given) {
       const std::string written = Quoted(given) + " is written as " + Quoted(request.path) +
@@ -148,7 +156,7 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std
 }
 
 std::string EditCommands::WhatWasDone(int status) const {
-  return std::string(kConfigFileName) + (status == 0 && !dryRun_ ? " was changed all the same: korvanel check shows "
-                                                                  "what it lists now."
+  return std::string(kConfigFileName) + (status == 0 && !dryRun_ ? " was changed all the same: " + Face().command +
+                                                                      " check shows what it lists now."
                                                                 : " was left as it was.");
 }

@@ -30,4 +30,5 @@ class EditCommands {
   unsigned position_ = 0;
   std::string path_;
   bool dryRun_ = false;
+  bool duplicate_ = false;  // --duplicate: EditRequest::evenIfListed
 };

@@ -184,6 +184,7 @@ Json PassJson(const PassReport& report, const std::string& folder) {
         {"key", PositionKey(group.position)},
         {"path", JsonText(group.path)},
         {"active_file_under", group.activeFileUnder.empty() ? Json() : JsonText(group.activeFileUnder)},
+        {"held_by", group.heldBy.empty() ? Json() : JsonText(group.heldBy)},
     });
   }
   return Json{

@@ -16,6 +16,7 @@
 #include "lib/companion/simulator/simulator_process.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
 #include "lib/companion/words/pass_words.h"
 #include "lib/companion/words/shown_text.h"
 #include "tools/korvanel/check_table.h"
@@ -67,10 +68,11 @@ cause is gone, and moves no other group again.
 `run` refuses, renaming nothing, while the simulator ()" + std::string(kSimulatorProgram) + R"() runs: it holds its files open, and
 runs the stop pass itself when it closes. `plan` works while it runs.
 
-Exit status: 0 when the pass was planned or run, 1 when the system refused a rename of a run (a file
-in use, access denied, a folder on the way that this user may not enter; each group that did not
-finish is named, with the command that finishes it) or the simulator is running, 2 when it could
-not run.
+Exit status: 0 when the pass was planned or run, 1 when a group of a run did not finish: the system
+refused a rename of it (a file in use, access denied, a folder on the way that this user may not
+enter), or none could be made as a stray file holds its holding name (each such group is named, with
+what holds it or the command that finishes it); 1 too when the simulator is running; 2 when it
+could not run.
 )" + std::string(kReportLostWords) + R"(
 
 With --json, one object on standard output (UTF-8; names as the module reads them):
@@ -82,7 +84,8 @@ With --json, one object on standard output (UTF-8; names as the module reads the
   after: [{positions: [position, ...], path,
            names: [{role, name, exists, from (the name its file stood under before)|null}]}],
   unfinished: [{position, key, path, active_file_under (where the file that stood under the
-                active name stands now)|null}],
+                active name stands now)|null, held_by (the holding name whose file kept every
+                rename of the group from being made)|null}],
   status (the exit status).
 A run refused while the simulator runs prints instead:
   command: "run", pass, section, folder, refused: "simulator-running", message, status: 1.)" +
@@ -192,6 +195,38 @@ std::string PassLines() {
   return lines;
 }
 
+// The program as the user typed it to start it (argv[0]: "modules\\korvanel" at a command prompt in
+// the simulator's folder, "korvanel" found on the PATH), so that every command the advice names is
+// one that this console runs where it was typed; in quotes where it holds a blank.
+std::string CommandAsTyped(const char* typed) {
+  const std::string command = typed != nullptr && *typed != '\0' ? typed : "korvanel";
+  return command.find(' ') == std::string::npos ? command : "\"" + command + "\"";
+}
+
+// The last part of `path`, after its last "\\" or "/".
+std::string LastPart(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+// A double-clicked program's words. Its console closes once the program ends and takes no options,
+// so they name each command as it is typed at a command prompt in the simulator's folder `found`
+// (Modules\korvanel, where the program lies in that folder's Modules folder), and say where to start
+// the program in Windows' terms. `program` is the program's file as the system started it.
+FaceWords DoubleClickedWords(const std::string& program, const SimulatorFolder& found) {
+  const std::string file = LastPart(program);
+  const size_t dot = file.find_last_of('.');
+  const std::string name = dot == std::string::npos ? file : file.substr(0, dot);
+  const std::string folder = ProgramFolder();
+  const std::string command = found.origin == FolderOrigin::kProgramFolder   ? LastPart(folder) + "\\" + name
+                              : found.origin == FolderOrigin::kCurrentFolder ? name
+                                                                             : CommandAsTyped((folder + "\\" + name).c_str());
+  return OwnConsoleWords(command, file);
+}
+
+// `words` begun with a capital letter, as a sentence begins.
+std::string Sentence(std::string words) {
+  if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = static_cast<char>(words[0] - 'a' + 'A');
+  return words;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +263,10 @@ int main(int argc, char** argv) {
   ChooseCommands choices(app);
   for (CLI::App* command : choices.commands()) AddCommonOptions(*command, options);
   GuardStandardStreams();
+  // The advice names the program as it was typed, from the first message on.
+  const std::string typed = CommandAsTyped(argc > 0 ? argv[0] : nullptr);
+  static FaceWords words = ConsoleWords(typed);
+  SpeakAs(words);
   const std::string quoted = QuotedFolderArgument(argc, argv);
   if (!quoted.empty()) {
     const int status = CouldNotRun(
@@ -241,6 +280,7 @@ int main(int argc, char** argv) {
   // Double-clicked in Explorer: no command, and a console of its own, which closes as soon as the
   // program ends. It then checks the simulator's folder and waits for Enter.
   const bool doubleClicked = argc == 1 && ConsoleIsOwn();
+  if (doubleClicked) words = DoubleClickedWords(argv[0], SimulatorFolder{});
   char checkCommand[] = "check";
   char* checkArguments[] = {argv[0], checkCommand, nullptr};
   std::vector<CLI::App*> commands{check, plan, run};
@@ -259,8 +299,8 @@ int main(int argc, char** argv) {
     const int status = help || !JsonAsked(argc, argv)
                            ? (app.exit(error) == 0 ? 0 : 2)
                            : CouldNotRun(true, name, "usage",
-                                         std::string(error.what()) + ". Run korvanel --help, or korvanel " +
-                                             (name.empty() ? "COMMAND" : name) + " --help, for what it takes.");
+                                         std::string(error.what()) + ". Run " + typed + " --help, or " + typed +
+                                             " " + (name.empty() ? "COMMAND" : name) + " --help, for what it takes.");
     return Reported(status, name, "Nothing was done.");
   }
   std::string name;
@@ -283,11 +323,12 @@ int main(int argc, char** argv) {
   const bool given = !options.folder.empty();
   const SimulatorFolder found = given ? SimulatorFolder{FolderOrigin::kGiven, options.folder, "", "", "", ""}
                                       : FindSimulatorFolder("korvanel", ProgramFolder());
+  if (doubleClicked) words = DoubleClickedWords(argv[0], found);
   if (found.origin == FolderOrigin::kNone) {
     const int status = CouldNotRun(options.json, name, "no-simulator-folder",
-                                   "found no simulator's folder: " + found.whyNone +
-                                       " Give the simulator's folder with --folder, or run korvanel from the "
-                                       "simulator's folder.");
+                                   "found no simulator's folder: " + found.whyNone + " " +
+                                       Sentence(Face().otherFolder) +
+                                       (doubleClicked ? "." : ", or run korvanel from the simulator's folder."));
     waitForEnter(std::cerr);
     return Reported(status, name, "Nothing was done.");
   }
@@ -296,7 +337,7 @@ int main(int argc, char** argv) {
     const int status = CouldNotRun(options.json, name, "folder-not-usable",
                                    "cannot use \"" + found.folder + "\" as the simulator's folder: " + problem +
                                        (given ? ". Check the folder's name: it is the one that holds the modules folder."
-                                              : ". Give the simulator's folder with --folder."));
+                                              : ". " + Sentence(Face().otherFolder) + "."));
     waitForEnter(std::cerr);
     return Reported(status, name, "Nothing was done.");
   }
@@ -348,5 +389,5 @@ int main(int argc, char** argv) {
   }
   return Reported(report.Status(), name,
                   *plan ? nothingChanged
-                        : "The run was made all the same: korvanel check shows where the files stand now.");
+                        : "The run was made all the same: " + typed + " check shows where the files stand now.");
 }

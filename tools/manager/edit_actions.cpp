@@ -14,12 +14,25 @@
 
 namespace {
 
+bool Ask(const ManagerState& state, const std::string& question) {
+  return MessageBoxA(state.window, (question + " modules\\Korvanel.ini is changed at once.").c_str(), kTitle,
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 // Hands the request to the editing core: a refusal in a message box, a change in the status line,
-// and the lists read again, so that they show what the module will read.
-void Edit(ManagerState& state, const EditRequest& request) {
+// and the lists read again, so that they show what the module will read. A path that another key
+// of the list names already is listed again only once the user, told what the module then does,
+// answers Yes.
+void Edit(ManagerState& state, EditRequest request) {
   if (!EnterSimulatorFolder(state)) return;
-  const EditResult result = EditConfiguration(request);
+  EditResult result = EditConfiguration(request);
   Refresh(state);
+  if (result.listedAlready) {
+    if (!Ask(state, result.message + " List it again all the same?")) return;
+    request.evenIfListed = true;
+    result = EditConfiguration(request);
+    Refresh(state);
+  }
   if (result.status == EditResult::Status::kRefused) {
     Tell(state.window, result.message, MB_ICONWARNING);
   } else {
@@ -38,11 +51,6 @@ unsigned PositionToEdit(const ManagerState& state, const char* verb) {
          MB_ICONINFORMATION);
   }
   return position;
-}
-
-bool Ask(const ManagerState& state, const std::string& question) {
-  return MessageBoxA(state.window, (question + " modules\\Korvanel.ini is changed at once.").c_str(), kTitle,
-                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_windows.h"
 #include "tools/manager/controls.h"
-#include "tools/manager/main_layout.h"
 #include "tools/manager/main_lists.h"
 #include "tools/manager/pickers.h"
+#include "tools/manager/status_line.h"
 #include "tools/manager/window_words.h"
 
 bool EnterSimulatorFolder(const ManagerState& state) {
@@ -45,7 +45,7 @@ bool UseFolder(ManagerState& state, const std::string& candidate) {
   }
   state.folder = candidate;
   SetWindowTextA(state.window, (std::string(kTitle) + " - " + state.folder).c_str());
-  SetStatus(state, "Every change is written to modules\\Korvanel.ini at once. F5 reads the disk again.");
+  SetStanding(state, "Every change is written to modules\\Korvanel.ini at once. F5 reads the disk again.");
   Refresh(state);
   return true;
 }

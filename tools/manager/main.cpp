@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "lib/companion/report/check.h"
 #include "lib/companion/simulator/simulator_folder.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/face_words.h"
@@ -19,6 +20,7 @@
 #include "tools/manager/main_window.h"
 #include "tools/manager/manager_state.h"
 #include "tools/manager/resource.h"
+#include "tools/manager/status_line.h"
 #include "tools/manager/window_words.h"
 
 int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
@@ -33,6 +35,7 @@ int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
     return 1;
   }
   SpeakAs(kWindowWords);
+  LeadFindingsWith(FindingLead::kWords);
   FitOnScreen(state.window, nullptr);
   LayOutMain(state);
   ShowWindow(state.window, show);
@@ -40,7 +43,7 @@ int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
   const SimulatorFolder found = FindSimulatorFolder("KorvanelManager.exe", ManagersFolder(state));
   if (found.origin == FolderOrigin::kNone) {
     state.lookFrom = found.lookFrom;
-    SetStatus(state, "Found no simulator's folder: " + found.whyNone + " Pick the simulator's folder.");
+    SetStanding(state, "Found no simulator's folder: " + found.whyNone + " Pick the simulator's folder.");
     OpenFolder(state);
   } else if (!UseFolder(state, found.origin == FolderOrigin::kCurrentFolder ? CurrentFolder() : found.folder)) {
     OpenFolder(state);

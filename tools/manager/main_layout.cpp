@@ -12,20 +12,16 @@ namespace {
 // rows, the findings three lines; the left side is never narrower than kLeastLeft.
 constexpr int kLeastList = 40, kLeastFindings = 28, kLeastLeft = 200;
 
-// The status line's height for its text at `width`: every line of it, wrapped as it shows.
-int StatusHeight(HWND window, int width) {
+// The status line's height: its lines in its font.
+int StatusHeight(HWND window) {
   const HWND status = GetDlgItem(window, IDC_STATUS);
-  RECT place;
-  GetWindowRect(status, &place);
-  SetWindowPos(status, nullptr, 0, 0, width, place.bottom - place.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
-  const int lines = static_cast<int>(SendMessageA(status, EM_GETLINECOUNT, 0, 0));
   const HDC dc = GetDC(status);
   const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(status, WM_GETFONT, 0, 0)));
   TEXTMETRICA metrics;
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(status, dc);
-  return std::max(lines, 1) * metrics.tmHeight + 2;
+  return kStatusLines * metrics.tmHeight + 2;
 }
 
 }  // namespace
@@ -52,7 +48,7 @@ void LayOutMain(const ManagerState& state) {
   const int margin = units.left, label = units.top, gap = units.right;
   const int buttonLeft = client.right - (firstSize.right - state.buttons.front().place.left);
   const int width = buttonLeft - 2 * margin;
-  const int status = StatusHeight(window, width);
+  const int status = StatusHeight(window);
   const int rest = std::max(0L, client.bottom - margin - 3 * (label + gap / 2) - 3 * gap - status - margin);
   const int listHeight = rest * 35 / 100, findingsHeight = rest - 2 * listHeight;
   HDWP moves = BeginDeferWindowPos(20);
@@ -71,6 +67,7 @@ void LayOutMain(const ManagerState& state) {
                            SWP_NOZORDER);
   }
   EndDeferWindowPos(moves);
+  FitStatusScrollBar(window);
   for (int id : {IDC_START_LIST, IDC_STOP_LIST}) FitColumns(GetDlgItem(window, id), kListColumns);
 }
 
@@ -91,11 +88,6 @@ SIZE LeastClient(const ManagerState& state) {
   const int buttonSide = state.firstSize.right - state.buttons.front().place.left;
   const int left = DialogUnits(window, kLeastLeft);
   const int lists = 2 * DialogLines(window, kLeastList) + DialogLines(window, kLeastFindings);
-  const int side = margin + 3 * (label + gap / 2) + 3 * gap + lists + StatusHeight(window, left - 2 * margin) + margin;
+  const int side = margin + 3 * (label + gap / 2) + 3 * gap + lists + StatusHeight(window) + margin;
   return {left + buttonSide, std::max(lowest + gap + closeHeight, side)};
-}
-
-void SetStatus(const ManagerState& state, const std::string& text) {
-  SetDlgItemTextA(state.window, IDC_STATUS, text.c_str());
-  LayOutMain(state);
 }

@@ -12,6 +12,7 @@
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/pass_words.h"
 #include "tools/manager/resource.h"
+#include "tools/manager/status_line.h"
 #include "tools/manager/window_words.h"
 #include "variants/variant_list.h"
 
@@ -35,16 +36,20 @@ const PassControls& ControlsOf(const Pass& pass) {
 int ListId(const Pass& pass) { return ControlsOf(pass).list; }
 
 // Fills a list with a section's positions and what the next flight uses for each, and selects
-// the row that was selected before.
-void FillList(ManagerState& state, HWND list, const SectionReport* section, const std::vector<ActiveFile>& nextFlight) {
+// the row that was selected before; adds to `words` what each row says but for the next flight.
+void FillList(ManagerState& state, HWND list, const SectionReport* section, const std::vector<ActiveFile>& nextFlight,
+              std::string& words) {
   const int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
   state.filling = true;
   ListView_DeleteAllItems(list);
   if (section != nullptr) {
     for (const PositionReport& position : section->positions) {
       const ActiveFile* file = FileOfPosition(nextFlight, position.position);
-      AddRow(list, {std::to_string(position.position), ShownPath(position), NamesThatExist(position),
-                    TextOf(position.verdict).words, file == nullptr ? "" : ShownActiveFile(*file)});
+      std::vector<std::string> row{std::to_string(position.position), ShownPath(position), NamesThatExist(position),
+                                   TextOf(position.verdict).words};
+      for (const std::string& cell : row) words += cell + '\n';
+      row.push_back(file == nullptr ? "" : ShownActiveFile(*file));
+      AddRow(list, row);
     }
     if (selected >= 0) ListView_SetItemState(list, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   }
@@ -66,32 +71,34 @@ void InitLists(HWND dialog) {
 void Refresh(ManagerState& state) {
   const HWND start = GetDlgItem(state.window, IDC_START_LIST);
   const HWND stop = GetDlgItem(state.window, IDC_STOP_LIST);
+  std::string words;  // what the lists and the findings say, which a result in the status line is held to
   std::string problem;
   if (state.folder.empty() || !EnterFolder(state.folder, problem)) {
     state.shown = CheckReport{};
-    FillList(state, start, nullptr, {});
-    FillList(state, stop, nullptr, {});
-    SetDlgItemTextA(state.window, IDC_FINDINGS,
-                    state.folder.empty() ? "No simulator folder is open: choose \"Open simulator folder...\"."
-                                         : ("Cannot use the simulator's folder \"" + state.folder + "\": " + problem +
-                                            ". Choose \"Open simulator folder...\".")
-                                               .c_str());
+    FillList(state, start, nullptr, {}, words);
+    FillList(state, stop, nullptr, {}, words);
+    words = state.folder.empty() ? "No simulator folder is open: choose \"Open simulator folder...\"."
+                                 : "Cannot use the simulator's folder \"" + state.folder + "\": " + problem +
+                                       ". Choose \"Open simulator folder...\".";
+    SetDlgItemTextA(state.window, IDC_FINDINGS, words.c_str());
+    HoldStatusTo(state, words);
     return;
   }
   state.shown = CheckConfiguration();
   for (const SectionReport& section : state.shown.sections) {
-    FillList(state, GetDlgItem(state.window, ListId(*section.pass)), &section, NextFlight(state.shown, *section.pass));
+    FillList(state, GetDlgItem(state.window, ListId(*section.pass)), &section, NextFlight(state.shown, *section.pass),
+             words);
   }
   std::string text = CheckSummary(state.shown, false) + "\n";
   for (Level level : {Level::kWarning, Level::kNote}) {
     for (const Finding& finding : state.shown.findings) {
       if (finding.level != level) continue;
       const std::string where = FindingPlace(finding);
-      text += std::string(level == Level::kWarning ? "Needs attention: " : "Note: ") +
-              (where.empty() ? "" : where + ": ") + finding.message + "\n";
+      text += std::string(LevelInWords(level)) + ": " + (where.empty() ? "" : where + ": ") + finding.message + "\n";
     }
   }
   SetDlgItemTextA(state.window, IDC_FINDINGS, WindowsLines(text).c_str());
+  HoldStatusTo(state, words + text);
 }
 
 void ChooseList(ManagerState& state, const Pass& pass) {

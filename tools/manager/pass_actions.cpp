@@ -19,9 +19,9 @@
 
 namespace {
 
-std::string PassText(const ManagerState& state, const PassReport& report) {
+std::string PassText(const ManagerState& state, const PassReport& report, const std::string& disk) {
   std::ostringstream text;
-  PrintPass(report, state.folder, text, false);
+  PrintPass(report, state.folder, text, false, disk);
   return text.str();
 }
 
@@ -41,20 +41,23 @@ void Preview(const ManagerState& state, const Pass& pass) {
   ShowText(state, {"Preview next " + std::string(WordsOf(pass).word) + " - " + kTitle,
                    "What the module does at the next " + std::string(WordsOf(pass).word) + " of the simulator ([" +
                        pass.section + "]: " + WordsOf(pass).description + "). Nothing is changed.",
-                   PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions), PassText(state, plan), "Close",
-                   nullptr});
+                   PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions),
+                   PassText(state, plan, kPlanChangesNothing), "Close", nullptr});
 }
 
 void RunNow(ManagerState& state, const Pass& pass) {
   if (!EnterSimulatorFolder(state) || SimulatorRunningSaid(state)) return;
   const PassReport plan = PlanPass(pass, PathsRead());
   const std::string word = WordsOf(pass).word;
-  if (!ShowText(state, {"Run " + word + " now - " + kTitle,
+  // The question and its plan say alike what its yes does on disk.
+  const std::string yes = "Run " + word + " now";
+  if (!ShowText(state, {yes + " - " + kTitle,
                         "Run the " + word + " pass now, as the simulator does at each " + word +
                             "? These renames are made on disk, and the next " + word + " of the simulator switches the "
                             "files again.",
-                        PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions), PassText(state, plan),
-                        ("&Run " + word + " now").c_str(), "Cancel"})) {
+                        PlanLead(pass), ActiveFilesAfter(plan, pass, plan.positions),
+                        PassText(state, plan, "These renames are made on disk once you choose \"" + yes + "\"."),
+                        ("&" + yes).c_str(), "Cancel"})) {
     return;
   }
   const char* const kNowHolds = "Each group's active name now holds:";
@@ -66,7 +69,9 @@ void RunNow(ManagerState& state, const Pass& pass) {
     const std::vector<UnfinishedGroup> left = result.Unfinished();
     if (only == 0) {
       for (const UnfinishedGroup& group : left) {
-        if (!group.ownFiles) unfinished.push_back(group.position);
+        // Finishing helps where the system refused a rename; a stuck group's stray file stays until
+        // the user clears it, and no group of the simulator's own files may move.
+        if (!group.ownFiles && group.heldBy.empty()) unfinished.push_back(group.position);
       }
     } else if (left.empty()) {
       unfinished.erase(unfinished.begin());
@@ -77,8 +82,13 @@ void RunNow(ManagerState& state, const Pass& pass) {
     PrintPass(result, state.folder, text, false);
     const std::string title = "Result of " + word + " - " + kTitle;
     if (unfinished.empty()) {
+      // A group that no finishing helps (a stuck one, one of the simulator's own files) is named all
+      // the same: the pass did not switch it.
+      std::vector<unsigned> notFinished;
+      for (const UnfinishedGroup& group : left) notFinished.push_back(group.position);
       ShowText(state, {title,
                        (only == 0 ? "The " + word + " pass ran." : std::string(PositionKey(only)) + " is finished.") +
+                           (notFinished.empty() ? "" : " " + KeysOf(notFinished) + " did not finish (below).") +
                            " Each rename and its result follows below.",
                        kNowHolds, ActiveFilesAfter(result, pass, result.positions), text.str(), "Close", nullptr});
       return;

@@ -30,6 +30,10 @@ struct EditRequest {
   // it). Where the position reads another now, another program changed the file since it was shown,
   // and the edit is refused rather than made on a line that the user never saw.
   std::optional<std::string> expected;
+  // For kAdd and kSet: make the edit even where another key of the section names the path already
+  // (the pass then acts on its group once for each key). Without it such an edit is refused, with
+  // EditResult::listedAlready, so that a face may ask the user first.
+  bool evenIfListed = false;
 };
 
 // Lines of text, held as one text and where each line ends in it, so that a list of many short
@@ -56,6 +60,9 @@ struct EditResult {
   std::string message;
   LineList removed;  // the lines taken out, as they stood (without line ends)
   LineList added;    // the lines put in
+  // A refusal only because another key of the section names the path already: made all the same
+  // with EditRequest::evenIfListed.
+  bool listedAlready = false;
 };
 
 // A refusal for `message`, about `position` where it is one.

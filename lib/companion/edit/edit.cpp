@@ -4,6 +4,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "lib/companion/edit/configuration_files.h"
 #include "lib/companion/edit/edit_turn.h"
@@ -14,6 +15,9 @@
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/companion_words.h"
 #include "lib/companion/words/face_words.h"
+#include "lib/companion/words/pass_words.h"
+#include "lib/model/name_identity.h"
+#include "lib/reader/profile_lines.h"
 #include "variants/variant_list.h"
 
 namespace {
@@ -84,6 +88,46 @@ bool Replace(const std::string& bytes, const std::string& read, const NameFacts&
   return false;
 }
 
+// Why `request` would list its path a second time in its section, where another key there (not the
+// one that `set` replaces) names that file already, by its identity; empty where none does. The
+// module reads the file with ReadVariantPath and acts on a group once for each key that names it,
+// and each run of a pass turns a whole group one step around its names: listed n times, the group
+// turns n steps at each run, which for as many steps as it has names leaves it as it began.
+std::string ListedAlreadyRefusal(const EditRequest& request, const std::string& bytes) {
+  const Pass& pass = *request.pass;
+  // A path that names no file (the empty one, one of characters no name holds) is no file listed.
+  const std::string identity = NameIdentity(request.path);
+  if (identity.empty()) return "";
+  std::vector<std::string> keys;
+  std::string named;
+  const std::vector<ProfileLine> lines = ReadProfileLines(bytes);
+  for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+    if (request.action == EditAction::kSet && position == request.position) continue;
+    ProfileSearch search(pass.section, PositionKey(position));
+    for (const ProfileLine& line : lines) {
+      if (!search.Look(line)) break;
+    }
+    if (!search.found()) continue;
+    char path[kPathBufferSize];
+    ReadVariantPath(pass.section, position, path);
+    if (std::string(path).size() > kLongestPath || NameIdentity(path) != identity) continue;
+    keys.push_back(PositionKey(position));
+    if (named.empty()) named = path;
+  }
+  if (keys.empty()) return "";
+  const unsigned times = static_cast<unsigned>(keys.size()) + 1;
+  const std::string counted = times == 2 ? "twice" : CountWord(times) + " times";
+  const std::string verb = WordsOf(pass).verb;  // "exchanges": the group is "exchanged"
+  const unsigned steps = times % pass.variantCount;
+  const std::string outcome =
+      steps == 0   ? "leaves it as it began, so it never switches"
+      : steps == 1 ? "switches it as one key would, but with " + CountWord(times) + " times the renames"
+                   : "turns it one step backwards (its second variant to the active name) rather than forwards";
+  return "[" + std::string(pass.section) + "] " + ListInWords(keys) + (keys.size() == 1 ? " names " : " name ") +
+         Quoted(named) + " already: listed " + counted + ", its group is " + verb.substr(0, verb.size() - 1) + "d " +
+         counted + " at each " + WordsOf(pass).word + ", which " + outcome + ".";
+}
+
 }  // namespace
 
 EditResult EditConfiguration(const EditRequest& request) {
@@ -121,6 +165,14 @@ EditResult EditConfiguration(const EditRequest& request) {
                              Quoted(*request.expected) + " as shown: another program changed " + kConfigFileName +
                              " meanwhile, so it is left as it was. " + Face().editAgain,
                          request.position);
+    }
+  }
+  if (request.action != EditAction::kRemove && !request.evenIfListed && !created) {
+    const std::string listed = ListedAlreadyRefusal(request, bytes);
+    if (!listed.empty()) {
+      EditResult refused = EditRefused(listed, request.position);
+      refused.listedAlready = true;
+      return refused;
     }
   }
   const Rewrite rewrite = RewriteConfiguration(created ? NewConfiguration() : bytes, created, request);

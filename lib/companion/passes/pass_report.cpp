@@ -112,26 +112,26 @@ struct DiskRenames : Recorder {
 
 }  // namespace
 
-int PassReport::Status() const {
-  if (!ran) return 0;
-  for (const ModelledRename& rename : renames) {
-    if (rename.outcome == RenameOutcome::kRefused) return 1;
-  }
-  return 0;
-}
+int PassReport::Status() const { return Unfinished().empty() ? 0 : 1; }
 
 std::vector<UnfinishedGroup> PassReport::Unfinished() const {
   std::vector<UnfinishedGroup> groups;
   if (!ran) return groups;
   for (const ModelledPosition& position : positions) {
     UnfinishedGroup group{position.position, position.path, "", {},
-                          OwnFileMovedByPass(*pass, position.path).what != OwnFile::kNone};
+                          OwnFileMovedByPass(*pass, position.path).what != OwnFile::kNone, ""};
+    bool tried = false, moved = false;
     for (const ModelledRename& rename : renames) {
-      if (rename.position == position.position && rename.outcome == RenameOutcome::kRefused) {
-        group.refused.push_back(rename);
-      }
+      if (rename.position != position.position) continue;
+      tried = true;
+      moved = moved || rename.outcome == RenameOutcome::kRenamed;
+      if (rename.outcome == RenameOutcome::kRefused) group.refused.push_back(rename);
     }
-    if (group.refused.empty()) continue;
+    // A group of which the system refused no rename, and yet none was made while its holding name
+    // stands, is stuck on that name, as check says: every run passes it over until it is cleared.
+    const std::string holding = VariantNameOf(position.path, kHolding);
+    if (tried && !moved && group.refused.empty() && !holding.empty() && after.Exists(holding)) group.heldBy = holding;
+    if (group.refused.empty() && group.heldBy.empty()) continue;
     for (const auto& [identity, entry] : after.entries()) {
       if (SameName(entry.label, position.path)) group.activeFileUnder = entry.name;
     }

@@ -32,6 +32,9 @@ struct UnfinishedGroup {
   // Its names are the simulator's own files (OwnFileMovedByPass, name_model.h), which a pass must
   // not move: no run finishes it, and the way out is to take the entry out.
   bool ownFiles = false;
+  // Where no rename of it was made as its holding name stands beside every variant name (a stray
+  // file), that name, which has to be cleared before the group can move; else empty.
+  std::string heldBy;
 };
 
 struct PassReport {
@@ -42,10 +45,11 @@ struct PassReport {
   std::vector<ModelledRename> renames;
   NameModel after;  // what stands under each name after the pass, labelled with its name before
 
-  // 1 when the system refused a rename of a run (a file in use, access denied, a folder on the way
-  // that this user may not enter), else 0.
+  // 1 when a group of a run did not finish (Unfinished), else 0.
   int Status() const;
-  // The groups of a run that did not finish, in the order of their positions.
+  // The groups of a run that did not finish, in the order of their positions: the system refused a
+  // rename of it (a file in use, access denied, a folder on the way that this user may not enter),
+  // or none of its renames could be made as its holding name is taken (a stuck group).
   std::vector<UnfinishedGroup> Unfinished() const;
 };
 

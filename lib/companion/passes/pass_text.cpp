@@ -131,7 +131,8 @@ std::string ShownActiveFile(const ActiveFile& file) {
          ", " + LocalTime(file.facts.modified);
 }
 
-void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour) {
+void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour,
+               const std::string& disk) {
   const Pass& record = *report.pass;
   const std::string pass = WordsOf(record).word;
   const std::string scope = report.only == 0 ? "" : std::string(PositionKey(report.only)) + " of ";
@@ -141,7 +142,7 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
       << '\n'
       << "Simulator folder: " << PrintableNative(folder) << '\n'
       << Wrapped("At each " + pass + ", " + WordsOf(record).description + "." +
-                     (report.ran ? "" : " Nothing is changed on disk."),
+                     (report.ran ? "" : " " + disk),
                  "")
       << "\n\nRenames:\n";
 
@@ -217,6 +218,11 @@ void PrintPass(const PassReport& report, const std::string& folder, std::ostream
   out << '\n' << Wrapped(summary, "") << '\n';
 }
 
+std::string StuckWords(const Pass& pass, const std::string& holding) {
+  return Quoted(holding) + " stands beside every variant name, so no rename can be made for this group: nothing "
+         "moves at any " + WordsOf(pass).word + " until " + Quoted(holding) + " is cleared.";
+}
+
 void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish) {
   const std::vector<UnfinishedGroup> groups = report.Unfinished();
   if (groups.empty()) return;
@@ -229,7 +235,12 @@ void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, F
         << Wrapped(Printable(std::string(PositionKey(group.position)) + "  " + ShownName(group.path)), "    ") << '\n';
     std::string text = RefusedRenames(group);
     const std::string active = ShortName(group.path, group.path);
-    if (!group.activeFileUnder.empty()) {
+    const bool stuck = !group.heldBy.empty() && !group.ownFiles;
+    if (stuck) {
+      // Nothing of the group moved, so there is no file to tell of: what holds it, and what to do.
+      text += StuckWords(*report.pass, group.heldBy) + " Look at what it holds, then move it out of the way or "
+              "delete it" + (finish == FinishWith::kButton ? "." : "; then switch this group alone with:");
+    } else if (!group.activeFileUnder.empty()) {
       text += SameName(group.activeFileUnder, group.path)
                   ? "The file from " + active + " still stands under " + active + ". "
                   : "The file from " + active + " now stands under " + ShortName(group.activeFileUnder, group.path) + ". ";
@@ -237,7 +248,7 @@ void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, F
     if (group.ownFiles) {
       text += "These names are the simulator's own files, which must stay where they are, so no run finishes "
               "this group. " + Face().removeEntry(*report.pass, group.position);
-    } else {
+    } else if (!stuck) {
       text += OnceTheCauseIsGone(group);
       text += finish == FinishWith::kButton ? "press Finish this group: it makes this group's renames alone, as the " +
                                                   word + " makes them."
@@ -245,7 +256,7 @@ void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, F
     }
     out << "    " << Wrapped(Printable(text), "    ") << '\n';
     if (finish == FinishWith::kCommand && !group.ownFiles) {
-      out << "      korvanel run " << word << " --position " << group.position << '\n';
+      out << "      " << Face().command << " run " << word << " --position " << group.position << '\n';
     }
   }
 }

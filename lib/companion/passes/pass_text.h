@@ -8,18 +8,28 @@
 #include "lib/companion/passes/next_flight.h"
 #include "lib/companion/passes/pass_report.h"
 
+// What a plan says of the disk where it is only shown (`korvanel plan`, a preview).
+inline constexpr char kPlanChangesNothing[] = "Nothing is changed on disk.";
+
 // The renames of the plan or run `report` in the simulator's folder `folder`, position by position,
-// what stands under each name after it, and how many renames were made.
-void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour);
+// what stands under each name after it, and how many renames were made. A plan says `disk` of the
+// disk after what the pass does; a question that shows it, what its answer makes of it.
+void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour,
+               const std::string& disk = kPlanChangesNothing);
 
 // How a face of the companion finishes a group that did not finish: `korvanel run PASS --position N`,
-// or the window's button "Finish this group".
+// the command named as the console's words name it (FaceWords::command), or the window's button
+// "Finish this group".
 enum class FinishWith { kCommand, kButton };
 
 // For each group of a run that did not finish: the rename the system refused and its reason, where
 // the group's active file stands now, and how to finish the group alone once the cause is gone.
 // Nothing at all for a run whose every group finished.
 void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish);
+
+// Why a group of `pass` whose holding name `holding` stands beside every variant name moves not at
+// all, in a sentence: as check says it of the group, and a run of it.
+std::string StuckWords(const Pass& pass, const std::string& holding);
 
 // Why a rename fails, in a few words: the system's own for one it refused; empty for one made.
 std::string RenameReason(RenameOutcome outcome, const std::string& refusal);

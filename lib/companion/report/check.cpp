@@ -125,6 +125,8 @@ const PassReport* PlanOf(const CheckReport& report, const Pass& pass) {
   return nullptr;
 }
 
+FindingLead findingLead = FindingLead::kLevelAndCode;  // as the face in use chose (LeadFindingsWith)
+
 PositionReport* PositionAt(CheckReport& report, const Place& place) {
   for (SectionReport& section : report.sections) {
     if (section.pass != place.pass) continue;
@@ -191,14 +193,21 @@ std::string WhatNowHappens(const Pass& pass, unsigned position) {
   for (const Finding& finding : report.findings) {
     for (const Place& place : finding.places) {
       if (place.pass == &pass && place.position == position) {
-        message += std::string(" ") + (finding.level == Level::kWarning ? "Warning" : "Note") + " (" +
-                   TextOf(finding.code).code + "): " + finding.message;
+        const std::string lead = findingLead == FindingLead::kWords
+                                     ? LevelInWords(finding.level)
+                                     : std::string(finding.level == Level::kWarning ? "Warning" : "Note") + " (" +
+                                           TextOf(finding.code).code + ")";
+        message += " " + lead + ": " + finding.message;
         break;
       }
     }
   }
   return message;
 }
+
+void LeadFindingsWith(FindingLead lead) { findingLead = lead; }
+
+const char* LevelInWords(Level level) { return level == Level::kWarning ? "Needs attention" : "Note"; }
 
 std::vector<ActiveFile> NextFlight(const CheckReport& report, const Pass& pass) {
   const PassReport* start = PlanOf(report, kStartPass);

@@ -76,8 +76,8 @@ void Meet(CheckReport& report, const Acting& a, const Acting& b, bool first) {
 
 }  // namespace
 
-void SamePathTwice(CheckReport& report, const SectionReport& section) {
-  const auto& positions = section.positions;
+void SamePathTwice(CheckReport& report, SectionReport& section) {
+  auto& positions = section.positions;
   for (size_t i = 0; i < positions.size(); ++i) {
     if (positions[i].keyState != KeyState::kSet || !positions[i].actedOn) continue;
     std::vector<Place> places;
@@ -87,7 +87,14 @@ void SamePathTwice(CheckReport& report, const SectionReport& section) {
       seenBefore = seenBefore || j < i;
       places.push_back({section.pass, positions[j].position});
     }
-    if (seenBefore || places.size() < 2) continue;
+    if (places.size() < 2) continue;
+    // The pass acts on the group once for each key, so it does not do what one row of it says: the
+    // row's verdict says so, unless it tells already why the group moves not at all or not safely.
+    const Verdict verdict = positions[i].verdict;
+    if (verdict == Verdict::kOk || verdict == Verdict::kOneFile || verdict == Verdict::kIncomplete) {
+      positions[i].verdict = Verdict::kDuplicatePath;
+    }
+    if (seenBefore) continue;
     const std::string times = places.size() == 2 ? "twice" : std::to_string(places.size()) + " times";
     report.findings.push_back(
         {Level::kWarning, FindingCode::kDuplicatePath, places, 0,

@@ -7,8 +7,9 @@
 
 #include "lib/companion/report/check_report.h"
 
-// Paths under more than one key of `section`.
-void SamePathTwice(CheckReport& report, const SectionReport& section);
+// Paths under more than one key of `section`: a finding for each, and the verdict of a path listed
+// twice for each of its positions.
+void SamePathTwice(CheckReport& report, SectionReport& section);
 
 // Paths in more than one section: each pass acts on them on its own terms, and they share a holding
 // name.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/companion/edit/configuration_files.h"
+#include "lib/companion/passes/pass_text.h"
 #include "lib/companion/report/check_groups.h"
 #include "lib/companion/report/check_names_on_disk.h"
 #include "lib/companion/report/check_unsafe.h"
@@ -123,7 +124,8 @@ void ConfigMissing(CheckReport& report) {
       advice = "Let the user who runs the simulator read it, or close the program that holds it open.";
       break;
     default:
-      message = config + " is not in the simulator's folder";
+      message = "There is no Korvanel.ini in the modules folder of the simulator's folder, where the module reads it (" +
+                config + ")";
       advice = std::string("Put Korvanel.ini into the modules folder, or ") + Face().otherFolder + ".";
       break;
   }
@@ -174,8 +176,7 @@ void JudgePosition(CheckReport& report, const SectionReport& section, PositionRe
     position.verdict = Verdict::kStuck;
     const std::string listed = ListedElsewhere(report, place, holding.name);
     Warn(report, FindingCode::kStuck, place,
-         Quoted(holding.name) + " stands beside every variant name, so no rename can be made for this group: "
-             "nothing moves at any " + word + " until " + Quoted(holding.name) + " is cleared. " +
+         StuckWords(pass, holding.name) + " " +
              (listed.empty() ? "Look at what it holds, then move it out of the way or delete it."
                              : "It is a name of the group of " + listed + " too, so do not delete it: list the two "
                                "groups under names that do not meet."));

@@ -18,7 +18,7 @@ enum class KeyState { kSet, kEmpty, kMissing };
 // What `check` says of one position. kCount is no verdict: it counts them.
 enum class Verdict {
   kOk, kNotSet, kEmpty, kTooLong, kInterrupted, kStuck, kNoFiles, kNoAccess, kOneFile, kIncomplete, kUnsafe, kNotRead,
-  kDevice, kCount,
+  kDevice, kDuplicatePath, kCount,
 };
 
 // What a finding is about. kCount is no code: it counts them.

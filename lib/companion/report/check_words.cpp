@@ -22,6 +22,7 @@ const CodeText kVerdictTexts[] = {
     {"unsafe", "unsafe"},
     {"not-read", "not read"},
     {"device", "device"},
+    {"duplicate-path", "duplicate"},
 };
 static_assert(std::size(kVerdictTexts) == static_cast<size_t>(Verdict::kCount), "a verdict without its text");
 

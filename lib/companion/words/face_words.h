@@ -4,21 +4,36 @@
 // once, at its start; the console's is the one in use until then.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "variants/pass_record.h"
 
 struct FaceWords {
-  const char* addFile;       // how to list a file: "run korvanel add start PATH (or stop)"
-  const char* edits;         // the edits by name: "korvanel add, set or remove"
-  const char* showPlan;      // where the renames are shown: "`korvanel plan` shows it"
-  const char* otherFolder;   // how to name another simulator's folder: "give the simulator's folder with --folder"
-  const char* editAgain;     // after an edit refused as changed meanwhile, a sentence
-  std::string (*replaceOrFree)(const Pass& pass);  // when every position of `pass` is set, a sentence
-  std::string (*removeEntry)(const Pass& pass, unsigned position);  // how to take a position out, a sentence
+  std::string addFile;      // how to list a file: "run korvanel add start PATH (or stop)"
+  std::string edits;        // the edits by name: "korvanel add, set or remove"
+  std::string showPlan;     // where the renames are shown: "`korvanel plan` shows it"
+  std::string otherFolder;  // how to name another simulator's folder: "give the simulator's folder with --folder"
+  std::string editAgain;    // after an edit refused as changed meanwhile, a sentence
+  std::function<std::string(const Pass& pass)> replaceOrFree;  // when every position of `pass` is set, a sentence
+  std::function<std::string(const Pass& pass, unsigned position)> removeEntry;  // how to take a position out, a sentence
+  // The console's command as the user types it where the advice is read ("modules\korvanel"), for
+  // the commands it prints on lines of their own; empty for a face without commands.
+  std::string command = "";
 };
 
-// The console's words: korvanel's commands.
+// The words of a console on which the user started the program as `command` (argv[0], as typed:
+// "modules\korvanel" from the simulator's folder, "korvanel" where it was found on the PATH): every
+// command they name is one that this console can run, from the folder it was typed in.
+FaceWords ConsoleWords(const std::string& command);
+
+// The words of a console of its own, which a double-click in Explorer opens for the program file
+// `program` ("korvanel.exe"): it takes no options, and closes once the program ends, so they say
+// where to start the program in Windows' terms, and name each command as `command` ("Modules\korvanel")
+// at a command prompt in the simulator's folder.
+FaceWords OwnConsoleWords(const std::string& command, const std::string& program);
+
+// The words of a console on which the program was started as "korvanel".
 extern const FaceWords kConsoleWords;
 
 // The words of the face in use.
