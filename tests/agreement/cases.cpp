@@ -201,25 +201,6 @@ std::string ToWindows1252(const std::string& text) {
   return out;
 }
 
-// Whether `value` (a key's value as written) depends on name rules that the native stand-ins do
-// not yet share with Wine.
-bool ValueDependsOnNameRules(std::string value) {
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-  if (value.find(kRootMark) != std::string::npos) return true;
-  for (char c : value) {
-    if ((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t end = value.find_first_of("\\/", start);
-    if (end == std::string::npos) end = value.size();
-    const std::string part = value.substr(start, end - start);
-    if (part != "." && part != ".." && !part.empty() && (part.back() == '.' || part.back() == ' ')) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::vector<std::string> AgreementCase::ConfigLines() const {
@@ -236,15 +217,6 @@ std::string AgreementCase::ConfigFile(const std::string& root) const {
   std::string text;
   for (const std::string& line : ConfigLines()) text += Replaced(line, kRootMark, root) + "\r\n";
   return ToWindows1252(text);
-}
-
-bool AgreementCase::DependsOnNameRules() const {
-  for (const ConfigSection& section : sections) {
-    for (const KeyLine& line : section.lines) {
-      if (ValueDependsOnNameRules(line.value)) return true;
-    }
-  }
-  return false;
 }
 
 std::string AgreementCase::Fingerprint() const {

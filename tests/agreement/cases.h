@@ -33,9 +33,6 @@ struct AgreementCase {
   std::vector<std::string> ConfigLines() const;
   // The configuration file as the module reads it: Windows-1252, `root` in place of kRootMark.
   std::string ConfigFile(const std::string& root) const;
-  // Whether the case uses what the native stand-ins do not yet read as Wine does: letter case,
-  // absolute paths (a drive letter under Wine), trailing dots and blanks, bytes above 127.
-  bool DependsOnNameRules() const;
   // A digest of the configuration and the files, that tells whether a kept outcome is of this case.
   std::string Fingerprint() const;
 };

@@ -2,40 +2,17 @@
 // whose [PathSwap2] holds many copies of DynamicScenery1, every one of which the edit takes out, the
 // new file written and put in place as the command does. For each length of file it reports the
 // time per line of the file, and the memory the edit holds at its most, per line and as a multiple
-// of the file's size: counted by this program's own operator new, from just before the edit to just
-// after its result is let go. Both stay flat as the file grows when an edit is linear in the file.
-#include <benchmark/benchmark.h>
-#include <malloc.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
+// of the file's size: counted by this program's own operator new (measured.h), from just before the
+// edit to just after its result is let go. Both stay flat as the file grows when an edit is linear in
+// the file.
 #include <string>
 
 #include "lib/companion/edit/edit.h"
+#include "tests/bench/measured.h"
 #include "tests/sandbox.h"
 #include "variants/pass_record.h"
 
 namespace {
-
-std::size_t gHeld = 0;  // bytes this program holds from operator new now
-std::size_t gMost = 0;  // the most it held since it was last set to gHeld
-bool gFailed = false;
-
-void* Take(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  gHeld += malloc_usable_size(block);
-  gMost = std::max(gMost, gHeld);
-  return block;
-}
-
-void Give(void* block) {
-  if (block == nullptr) return;
-  gHeld -= malloc_usable_size(block);
-  std::free(block);
-}
 
 // Many copies of one key, as a configuration written by hand and pasted into again and again might hold.
 std::string Configuration(unsigned copies) {
@@ -49,24 +26,14 @@ void SetOnDuplicateKeys(benchmark::State& state) {
   const std::string config = Configuration(copies);
   const EditRequest request{&kStartPass, EditAction::kSet, kFirstPosition, "Addon Scenery\\Harbour\\harbour.bgl", false, {}};
   Sandbox sandbox;
-  std::size_t most = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    sandbox.WriteConfig(config);
-    gMost = gHeld;
-    const std::size_t before = gHeld;
-    state.ResumeTiming();
-    {
-      const EditResult result = EditConfiguration(request);
-      if (result.status != EditResult::Status::kChanged || result.removed.count() != copies) {
-        gFailed = true;
-        state.SkipWithError("the edit did not take out every copy of the key");
-      }
-    }
-    state.PauseTiming();
-    most = std::max(most, gMost - before);
-    state.ResumeTiming();
-  }
+  const std::size_t most = TimedAndCounted(
+      state, [&] { sandbox.WriteConfig(config); },
+      [&] {
+        const EditResult result = EditConfiguration(request);
+        if (result.status != EditResult::Status::kChanged || result.removed.count() != copies) {
+          Failed(state, "the edit did not take out every copy of the key");
+        }
+      });
   const double lines = copies + 3.0;
   state.counters["lines"] = lines;
   state.counters["per_line"] = benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate |
@@ -78,18 +45,4 @@ BENCHMARK(SetOnDuplicateKeys)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->U
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Take(size); }
-void* operator new[](std::size_t size) { return Take(size); }
-void operator delete(void* block) noexcept { Give(block); }
-void operator delete[](void* block) noexcept { Give(block); }
-void operator delete(void* block, std::size_t) noexcept { Give(block); }
-void operator delete[](void* block, std::size_t) noexcept { Give(block); }
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (gFailed) std::fprintf(stderr, "An edit failed: its figures say nothing.\n");
-  return gFailed ? 1 : 0;
-}
+int main(int argc, char** argv) { return RunMeasuredBenchmarks(argc, argv); }

@@ -241,6 +241,61 @@ TEST_F(RecordedFolder, NamingNoSimulatorsFolderStopsTheToolWithWhyAndWhatToDo) {
   EXPECT_EQ(ReadFile(registry_.OnDrive(kSimulator) / "Modules" / "Korvanel.ini"), "[PathSwap2]\r\nDynamicScenery1=a.bgl\r\n");
 }
 
+// Sets a variable of this process's environment, which the programs it starts inherit; without a
+// value, takes it out.
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+  SetEnvironmentVariableA(name, value);
+#else
+  value == nullptr ? unsetenv(name) : setenv(name, value, 1);
+#endif
+}
+
+// Windows expands a REG_EXPAND_SZ to at most 32,767 characters with the NUL that ends it
+// (ExpandEnvironmentStrings): a value that would expand further names no folder, and says that it
+// is too long, in a message of its usual size however far the value would expand.
+TEST_F(RecordedFolder, AValueThatExpandsFurtherThanWindowsExpandsIsTooLong) {
+  const std::string half(20000, 'a');  // twice this is too long, once is not
+  SetVariable("KORVANEL_HALF", half.c_str());
+  const struct {
+    const char* name;
+    std::function<void()> lay;
+    std::string fragment;
+    size_t longest;  // bytes of the message, at most
+  } cases[] = {
+      {"a long variable twice", [&] { registry_.Record({{kMachine, true, "C:\\%KORVANEL_HALF%%KORVANEL_HALF%"}}); },
+       "EXE Path of " + kMachine + ": the value is too long", 2000},
+      {"a long variable once, which is not too long", [&] { registry_.Record({{kMachine, true, "C:\\%KORVANEL_HALF%"}}); },
+       "EXE Path of " + kMachine + " names \"C:\\" + half + "\", ", 2000 + half.size()},
+#ifndef _WIN32
+      // Twenty variables of the user's environment key, each twice the one before, and the value
+      // the last: two million characters.
+      {"variables that each double the one before",
+       [&] {
+         registry_.Record({});
+         const auto name = [](int i) { return std::string(i < 10 ? "V0" : "V") + std::to_string(i); };
+         std::string text = "WINE REGISTRY Version 2\n\n[Environment] 1700000000\n\"V00\"=\"ab\"\n";
+         for (int i = 1; i <= 20; ++i) {
+           text += "\"" + name(i) + "\"=str(2):\"%" + name(i - 1) + "%%" + name(i - 1) + "%\"\n";
+         }
+         text += "\n[Software\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\9.0] 1700000000\n"
+                 "\"EXE Path\"=str(2):\"C:\\\\%V20%\"\n";
+         registry_.Write("user.reg", text);
+       },
+       "EXE Path of " + kUser + ": the value is too long", 2000},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.lay();
+    const ProgramResult result = RunProgram(ProgramBeside("korvanel"), {"check"});
+    EXPECT_EQ(result.status, 2) << result.err.substr(0, 2000);
+    EXPECT_NE(result.err.find(c.fragment), std::string::npos) << result.err.substr(0, 2000);
+    EXPECT_LE(result.err.size(), c.longest) << result.err.substr(0, 2000);
+  }
+  SetVariable("KORVANEL_HALF", nullptr);
+}
+
 #ifndef _WIN32
 // Registry files that a prefix may hold instead: none, one that is no Wine's, one of a 64-bit prefix
 // whose 32-bit view records nothing. Each gives no folder, and says why.

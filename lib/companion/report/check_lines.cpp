@@ -149,8 +149,10 @@ void LineFindings::AddTo(CheckReport& report) const {
   for (const auto& [code, kind] : kinds_) {
     std::vector<Finding> first;
     for (const LineFinding& line : kind.first) {
-      first.push_back(line.finding);
-      if (line.freeKeysOf != nullptr) first.back().message += " " + FreeKeys(report, *line.freeKeysOf);
+      const Finding& kept = line.finding;
+      first.push_back({kept.level, kept.code, kept.places, kept.line,
+                       line.freeKeysOf == nullptr ? kept.message
+                                                  : Message({kept.message, " ", FreeKeys(report, *line.freeKeysOf)})});
     }
     // The findings are moved on, not copied: a message may quote a long line.
     if (kind.count <= kWholeLines) {

@@ -5,3 +5,8 @@ std::string WithoutFinalBackslash(std::string folder) {
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/') && !isRoot()) folder.pop_back();
   return folder;
 }
+
+std::string ExpansionTooLong() {
+  return "the value is too long: expanded, it would reach " + std::to_string(kLongestExpansion) +
+         " characters, where Windows stops expanding a value";
+}

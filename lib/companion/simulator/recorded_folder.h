@@ -5,6 +5,7 @@
 // native companion reads the registry files of the Wine prefix that the name rules use.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ std::string RegistryPlace();
 
 // What HKEY_LOCAL_MACHINE records, then what HKEY_CURRENT_USER records.
 std::vector<RecordedFolder> RecordedSimulatorFolders();
+
+// Windows expands a REG_EXPAND_SZ to at most 32,767 characters with the NUL that ends it
+// (ExpandEnvironmentStrings), and cuts a longer expansion there: a value whose expansion reaches
+// this many characters names no folder, as it may be cut, and no folder's name is so long.
+constexpr std::size_t kLongestExpansion = 32766;
+
+// Why such a value names no folder, for RecordedFolder::problem.
+std::string ExpansionTooLong();
 
 // `folder` without its final backslashes, but for the one of a drive's root ("C:\"), as "C:" alone
 // names the drive's current folder.

@@ -54,23 +54,37 @@ std::u16string Utf16(const char* text) {
   return units;
 }
 
-using Variables = std::map<std::string, std::u16string>;  // by FoldedName
+// A variable's value, or a value expanded: `tooLong` where its expansion would reach
+// kLongestExpansion, and `text` is then empty.
+struct Expansion {
+  std::u16string text;
+  bool tooLong = false;
+};
+using Variables = std::map<std::string, Expansion>;  // by FoldedName
 
 // `text` with each %NAME% that `variables` holds replaced by its value, as Windows expands a
-// REG_EXPAND_SZ; a name it lacks stays as it is, percent signs and all.
-std::u16string Expanded(const std::u16string& text, const Variables& variables) {
-  std::u16string expanded;
+// REG_EXPAND_SZ; a name it lacks stays as it is, percent signs and all. Windows stops where the
+// expansion reaches its limit, and so does this, so that variables that each hold the one before
+// twice cost no more than the limit each; the expansion is then too long, and so is every one
+// that uses it.
+Expansion Expanded(const std::u16string& text, const Variables& variables) {
+  Expansion expanded;
   for (size_t at = 0; at < text.size();) {
     const size_t end = text[at] == u'%' ? text.find(u'%', at + 1) : std::u16string::npos;
     const auto found = end == std::u16string::npos ? variables.end()
                                                    : variables.find(FoldedName(text.substr(at + 1, end - at - 1)));
+    const size_t added = found == variables.end() ? 1 : found->second.text.size();
+    expanded.tooLong = (found != variables.end() && found->second.tooLong) ||
+                       expanded.text.size() + added >= kLongestExpansion;
+    if (expanded.tooLong) break;
     if (found == variables.end()) {
-      expanded += text[at++];
+      expanded.text += text[at++];
       continue;
     }
-    expanded += found->second;
+    expanded.text += found->second.text;
     at = end + 1;
   }
+  if (expanded.tooLong) expanded.text.clear();
   return expanded;
 }
 
@@ -81,7 +95,7 @@ void SetFrom(const RegistryFile& file, const std::string& key, Variables& variab
   if (values == nullptr) return;
   for (const bool expandable : {false, true}) {
     for (const auto& [name, value] : *values) {
-      if (value.expandable == expandable) variables[name] = Expanded(value.text, variables);
+      if (value.expandable == expandable) variables[name] = expandable ? Expanded(value.text, variables) : Expansion{value.text};
     }
   }
 }
@@ -93,7 +107,7 @@ Variables VariablesOf(const RegistryFile* system, const RegistryFile* user) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const char* equals = std::strchr(*entry, '=');
     if (equals != nullptr && equals != *entry) {
-      variables[FoldedName(Utf16(std::string(*entry, static_cast<size_t>(equals - *entry)).c_str()))] = Utf16(equals + 1);
+      variables[FoldedName(Utf16(std::string(*entry, static_cast<size_t>(equals - *entry)).c_str()))] = {Utf16(equals + 1)};
     }
   }
   if (system != nullptr) SetFrom(*system, kEnvironmentKey, variables);
@@ -103,7 +117,7 @@ Variables VariablesOf(const RegistryFile* system, const RegistryFile* user) {
   for (const WineVariable& wine : kWineVariables) {
     const std::string name = FoldedName(Utf16(wine.variable));
     if (wine.key == nullptr) {
-      variables[name] = Utf16(wine.value);
+      variables[name] = {Utf16(wine.value)};
     } else if (const RegistryString* value = system == nullptr ? nullptr
                                              : system->Find(wine.key, system->Win64() ? wine.value32On64 : wine.value)) {
       variables[name] = Expanded(value->text, variables);
@@ -146,8 +160,13 @@ RecordedFolder Recorded(const RegistryFile& file, const std::string& key, const 
   found.key = root + "\\" + key;
   const RegistryString* value = file.Find(key, kSimulatorValue);
   if (value == nullptr) return found;
+  const Expansion expanded = value->expandable ? Expanded(value->text, variables) : Expansion{value->text};
+  if (expanded.tooLong) {
+    found.problem = ExpansionTooLong();
+    return found;
+  }
   std::string text;
-  for (const char16_t unit : value->expandable ? Expanded(value->text, variables) : value->text) {
+  for (const char16_t unit : expanded.text) {
     unsigned char byte = 0;
     if (!windows1252::FromUtf16(unit, byte)) {
       found.problem = "the folder it names holds a letter that this system's code page cannot hold";

@@ -42,7 +42,12 @@ RecordedFolder Recorded(HKEY root, const char* rootName) {
   }
   std::wstring text(data.data());
   if (type == REG_EXPAND_SZ) {
+    // Its length with the NUL: past kLongestExpansion, the expansion reaches the limit, and may be cut.
     const DWORD length = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (length > kLongestExpansion) {
+      found.problem = ExpansionTooLong();
+      return found;
+    }
     std::vector<wchar_t> expanded(length + 1, L'\0');
     if (length == 0 || ExpandEnvironmentStringsW(text.c_str(), expanded.data(), length + 1) == 0) {
       found.problem = "the value cannot be expanded: " + LastSystemError();
