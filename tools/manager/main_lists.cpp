@@ -22,7 +22,7 @@ const PassControls kControls[2] = {
 };
 
 const std::vector<Column> kListColumns = {
-    {"Position", 34}, {"Path", 0}, {"Names that exist", 48}, {"Verdict", 42}, {"Next flight", 122}};
+    {"Position", 34}, {"File", 0}, {"Names that exist", 48}, {"Verdict", 42}, {"Next flight", 70}, {"Labels", 70}};
 
 namespace {
 
@@ -35,8 +35,9 @@ const PassControls& ControlsOf(const Pass& pass) {
 
 int ListId(const Pass& pass) { return ControlsOf(pass).list; }
 
-// Fills a list with a section's positions and what the next flight uses for each, and selects
-// the row that was selected before; adds to `words` what each row says but for the next flight.
+// Fills a list with a section's positions, what the next flight uses for each and the labels of
+// its files, and selects the row that was selected before; adds to `words` what each row says but
+// for the next flight and the labels.
 void FillList(ManagerState& state, HWND list, const SectionReport* section, const std::vector<ActiveFile>& nextFlight,
               std::string& words) {
   const int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
@@ -48,7 +49,9 @@ void FillList(ManagerState& state, HWND list, const SectionReport* section, cons
       std::vector<std::string> row{std::to_string(position.position), ShownPath(position), NamesThatExist(position),
                                    TextOf(position.verdict).words};
       for (const std::string& cell : row) words += cell + '\n';
-      row.push_back(file == nullptr ? "" : ShownActiveFile(*file));
+      // The next flight's file and the labels are not what an edit's result speaks of.
+      row.push_back(file == nullptr ? "" : NextFlightWords(*file, state.shown.labels));
+      row.push_back(LabelsOf(position));
       AddRow(list, row);
     }
     if (selected >= 0) ListView_SetItemState(list, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -115,6 +118,17 @@ unsigned SelectedPosition(const ManagerState& state) {
   const HWND list = GetDlgItem(state.window, ListId(*state.listPass));
   const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
   return row < 0 ? 0 : static_cast<unsigned>(row) + 1;
+}
+
+void GiveInfoTip(const ManagerState& state, const Pass& pass, NMLVGETINFOTIPA& tip) {
+  if (tip.cchTextMax <= 0) return;
+  const PositionReport shown = ShownAt(state, pass, static_cast<unsigned>(tip.iItem) + 1);
+  std::string text = shown.keyState == KeyState::kSet ? shown.path : ShownPath(shown);
+  for (const NameReport& name : shown.names) {
+    if (name.label.has_value()) text += "\n" + FileNameOf(name.name) + ": " + *name.label;
+  }
+  // The tip replaces the item's own text, which the list hands in the same buffer.
+  lstrcpynA(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 
 PositionReport ShownAt(const ManagerState& state, const Pass& pass, unsigned position) {

@@ -5,6 +5,10 @@
 
 #include <vector>
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <commctrl.h>
+
 #include "lib/companion/report/check_report.h"
 #include "tools/manager/controls.h"
 #include "tools/manager/manager_state.h"
@@ -38,6 +42,9 @@ void ChooseList(ManagerState& state, const Pass& pass);
 
 // The position selected in the list that the edit buttons act on; 0 for none.
 unsigned SelectedPosition(const ManagerState& state);
+
+// The tooltip of a row of a list: its whole path, and the labels of its files by name.
+void GiveInfoTip(const ManagerState& state, const Pass& pass, NMLVGETINFOTIPA& tip);
 
 // The position as the list of `pass` shows it.
 PositionReport ShownAt(const ManagerState& state, const Pass& pass, unsigned position);

@@ -6,6 +6,7 @@
 #include "tools/manager/folder_actions.h"
 #include "tools/manager/main_layout.h"
 #include "tools/manager/main_lists.h"
+#include "tools/manager/name_actions.h"
 #include "tools/manager/pass_actions.h"
 #include "tools/manager/resource.h"
 
@@ -58,6 +59,7 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         const bool selected = header.code == LVN_ITEMCHANGED &&
                               (reinterpret_cast<const NMLISTVIEW&>(header).uNewState & LVIS_SELECTED) != 0;
         if (header.code == NM_CLICK || selected) ChooseList(state, *controls.pass);
+        if (header.code == LVN_GETINFOTIPA) GiveInfoTip(state, *controls.pass, *reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
         if (header.code == NM_DBLCLK) {
           ChooseList(state, *controls.pass);
           Change(state);
@@ -76,6 +78,9 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         case IDC_ADD_FOLDER: AddFolder(state); return TRUE;
         case IDC_CHANGE: Change(state); return TRUE;
         case IDC_REMOVE: Remove(state); return TRUE;
+        case IDC_LABEL: GiveLabel(state); return TRUE;
+        case IDC_CHOOSE: ChooseNextFlight(state); return TRUE;
+        case IDC_FLY: Fly(state); return TRUE;
         case IDC_REFRESH: Refresh(state); return TRUE;
         case IDC_OPEN_FOLDER: OpenFolder(state); return TRUE;
         case IDCANCEL: DestroyWindow(dialog); return TRUE;
