@@ -238,6 +238,43 @@ class ManagerWindow : public testing::Test {
     WaitFor([&] { return SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == selected ? list : nullptr; });
   }
 
+  // Moves the mouse over a row of a list of the main window, and leaves it there.
+  void Hover(int id, int row) {
+    HWND list = GetDlgItem(main_, id);
+    RECT* remote = static_cast<RECT*>(VirtualAllocEx(process_.hProcess, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE));
+    RECT place{LVIR_LABEL, 0, 0, 0};
+    WriteProcessMemory(process_.hProcess, remote, &place, sizeof place, nullptr);
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(process_.hProcess, remote, &place, sizeof place, nullptr);
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+    POINT at{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    ClientToScreen(list, &at);
+    // The mouse moved there as a person moves it, a pixel at a time, and then held still.
+    for (int step : {-2, -1, 0}) {
+      INPUT move{};
+      move.type = INPUT_MOUSE;
+      move.mi.dx = (at.x + step) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+      move.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+      move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      SendInput(1, &move, sizeof move);
+    }
+  }
+  std::string ShownTipText() {
+    std::pair<DWORD, std::string> tip{process_.dwProcessId, ""};
+    EnumWindows(ShownTip, reinterpret_cast<LPARAM>(&tip));
+    return tip.second;
+  }
+  // The text of the tooltip of the manager's that shows; empty while none shows.
+  // ShownTip finds the visible tooltip of the process `data->first`, and gives its text in `data->second`.
+  static BOOL CALLBACK ShownTip(HWND window, LPARAM data) {
+    auto& tip = *reinterpret_cast<std::pair<DWORD, std::string>*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != tip.first || !IsWindowVisible(window) || ClassOf(window) != "tooltips_class32") return TRUE;
+    tip.second = TextOf(window);
+    return FALSE;
+  }
+
   // Fills in the file dialog titled `title` with `name` and presses its Open button.
   void ChooseFile(const std::string& title, const std::string& name) {
     std::wstring wide(name.size() + 1, L'\0');
@@ -1343,13 +1380,34 @@ TEST_F(ManagerWindow, GivesAFileALabelThatCheckAndTheListsShow) {
   EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 5); }, std::string("Harbour: winter")), "Harbour: winter");
   EXPECT_EQ(Cell(IDC_START_LIST, 0, 4), "Harbour: winter");  // the next start brings the second to the active name
 
+  // The preview's lead list names the file by its label too.
+  Press(main_, IDC_PREVIEW_START);
+  HWND preview = WaitForDialog("Preview next start");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(RowsOf(GetDlgItem(preview, IDC_LEAD), 3).at(0).at(2).rfind("Harbour: winter - second: ", 0), 0u);
+  Press(preview, IDOK);
+  WaitUntilClosed(preview);
+
   Companion({"label", "start", "1", "active", "Harbour: summer"});
   Press(main_, IDC_REFRESH);
   const std::string both = "Harbour: summer, Harbour: winter";
   EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 5); }, both), both);
   Screenshot("labels in the lists");
 
+  // The row's tooltip gives the whole path, and the labels by file name.
+  const std::string tip = "Addon Scenery\\Harbour\\scenery\\harbour.bgl\nharbour.bgl: Harbour: summer\nharbour.bgl2: Harbour: winter";
+  Hover(IDC_START_LIST, 0);
+  EXPECT_EQ(Settled([&] { return ShownTipText(); }, tip), tip);
+  Screenshot("tooltip");
+
+  // Alt+A, the button's key, opens Label... on the row selected.
   Click(IDC_START_LIST, 0);
+  PostMessageA(GetDlgItem(main_, IDC_START_LIST), WM_SYSCHAR, 'a', 1 << 29);
+  dialog = WaitForDialog("Label - ");
+  ASSERT_NE(dialog, nullptr);
+  PostMessageA(GetDlgItem(dialog, IDC_PICK_LIST), WM_KEYDOWN, VK_ESCAPE, 0);
+  WaitUntilClosed(dialog);
+
   Press(main_, IDC_LABEL);
   dialog = WaitForDialog("Label - ");
   ASSERT_NE(dialog, nullptr);

@@ -120,15 +120,39 @@ unsigned SelectedPosition(const ManagerState& state) {
   return row < 0 ? 0 : static_cast<unsigned>(row) + 1;
 }
 
-void GiveInfoTip(const ManagerState& state, const Pass& pass, NMLVGETINFOTIPA& tip) {
-  if (tip.cchTextMax <= 0) return;
-  const PositionReport shown = ShownAt(state, pass, static_cast<unsigned>(tip.iItem) + 1);
-  std::string text = shown.keyState == KeyState::kSet ? shown.path : ShownPath(shown);
-  for (const NameReport& name : shown.names) {
-    if (name.label.has_value()) text += "\n" + FileNameOf(name.name) + ": " + *name.label;
+void AddRowTips(ManagerState& state) {
+  for (const PassControls& controls : kControls) {
+    const HWND list = GetDlgItem(state.window, controls.list);
+    const HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, state.window, nullptr,
+                                     state.instance, nullptr);
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = state.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(list);
+    tool.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, DialogUnits(state.window, 400));  // its lines as given
   }
-  // The tip replaces the item's own text, which the list hands in the same buffer.
-  lstrcpynA(tip.pszText, text.c_str(), tip.cchTextMax);
+}
+
+void ShowRowTip(ManagerState& state, NMTTDISPINFOA& tip) {
+  const HWND list = reinterpret_cast<HWND>(tip.hdr.idFrom);
+  LVHITTESTINFO hit{};
+  GetCursorPos(&hit.pt);
+  ScreenToClient(list, &hit.pt);
+  const int row = ListView_HitTest(list, &hit);
+  state.tip.clear();
+  for (const PassControls& controls : kControls) {
+    if (GetDlgItem(state.window, controls.list) != list || row < 0) continue;
+    const PositionReport shown = ShownAt(state, *controls.pass, static_cast<unsigned>(row) + 1);
+    state.tip = shown.keyState == KeyState::kSet ? shown.path : ShownPath(shown);
+    for (const NameReport& name : shown.names) {
+      if (name.label.has_value()) state.tip += "\n" + FileNameOf(name.name) + ": " + *name.label;
+    }
+  }
+  tip.lpszText = state.tip.data();
 }
 
 PositionReport ShownAt(const ManagerState& state, const Pass& pass, unsigned position) {

@@ -21,6 +21,7 @@ void InitMain(ManagerState& state, HWND dialog) {
   state.window = dialog;
   AnchorButtons(state);
   InitLists(dialog);
+  AddRowTips(state);
   HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
@@ -54,12 +55,15 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       return FALSE;
     case WM_NOTIFY: {
       const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
+      if (header.code == TTN_GETDISPINFOA) {
+        ShowRowTip(state, *reinterpret_cast<NMTTDISPINFOA*>(lParam));
+        return TRUE;
+      }
       for (const PassControls& controls : kControls) {
         if (header.idFrom != static_cast<UINT_PTR>(controls.list)) continue;
         const bool selected = header.code == LVN_ITEMCHANGED &&
                               (reinterpret_cast<const NMLISTVIEW&>(header).uNewState & LVIS_SELECTED) != 0;
         if (header.code == NM_CLICK || selected) ChooseList(state, *controls.pass);
-        if (header.code == LVN_GETINFOTIPA) GiveInfoTip(state, *controls.pass, *reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
         if (header.code == NM_DBLCLK) {
           ChooseList(state, *controls.pass);
           Change(state);
