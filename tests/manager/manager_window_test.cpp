@@ -1587,3 +1587,38 @@ TEST_F(ManagerScreen, OpensToTheScreensWidthAndShowsEveryFileName) {
   }
   Screenshot(std::string("file names at ") + screen);
 }
+
+// Label... and Choose for the next flight... act on the group that their dialog showed: where
+// another program changed that position while the dialog was open, its names are another group's,
+// and the answer is refused, no label given and no file renamed.
+TEST_F(ManagerWindow, LabelAndChooseRefuseAPositionChangedMeanwhile) {
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl", "hangar");
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl2", "hangar, second");
+  const std::string harbour = "Addon Scenery\\Harbour\\scenery\\harbour.bgl";
+  const std::string hangar = "Addon Scenery\\Airfield\\scenery\\hangar.bgl";
+  const struct {
+    int button;
+    const char* title;
+  } actions[] = {{IDC_LABEL, "Label - "}, {IDC_CHOOSE, "Choose for the next flight - "}};
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.title);
+    Click(IDC_START_LIST, 0);
+    Press(main_, action.button);
+    HWND dialog = WaitForDialog(action.title);
+    ASSERT_NE(dialog, nullptr);
+    ClickRow(GetDlgItem(dialog, IDC_PICK_LIST), 1);
+    SendMessageA(GetDlgItem(dialog, IDC_PICK_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Hangar: winter"));
+    Companion({"set", "start", "1", hangar});
+    const auto before = sandbox_.Files();
+    Press(dialog, IDOK);
+    const std::string refusal = Answer(IDOK);
+    EXPECT_NE(refusal.find("DynamicScenery1 reads \"" + hangar + "\" now, not \"" + harbour + "\" as shown"),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(sandbox_.Files(), before);
+    EXPECT_FALSE(fs::exists(sandbox_.root() / "modules" / "Korvanel.labels"));
+    Companion({"set", "start", "1", harbour});
+    Press(main_, IDC_REFRESH);
+    EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 1); }, Listed(harbour)), Listed(harbour));
+  }
+}

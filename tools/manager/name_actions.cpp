@@ -62,6 +62,20 @@ unsigned GroupToAct(const ManagerState& state, const char* verb, PositionReport&
   return position;
 }
 
+// True, having said so, where the position no longer reads the path that the dialog showed: another
+// program changed the configuration while it was open, and its names are another group's now.
+bool ChangedMeanwhileSaid(ManagerState& state, const PositionReport& shown) {
+  Refresh(state);
+  const PositionReport now = ShownAt(state, *state.listPass, shown.position);
+  if (now.keyState == shown.keyState && now.path == shown.path) return false;
+  Tell(state.window,
+       "[" + std::string(state.listPass->section) + "] " + PositionKey(shown.position) + " reads " + NamedPath(now) +
+           " now, not " + NamedPath(shown) + " as shown: another program changed " + kConfigFileName +
+           ". Nothing was changed; select the position and try again.",
+       MB_ICONWARNING);
+  return true;
+}
+
 // True, having said so, while the simulator runs: it holds its files open and runs the stop pass as
 // it closes, which would move them again.
 bool RunningSaid(const ManagerState& state, const char* after) {
@@ -116,7 +130,10 @@ void GiveLabel(ManagerState& state) {
   pick.ok = "&Give label";
   pick.other = "&Clear label";
   const Picked picked = ShowPick(state, pick);
-  if (picked.button == IDCANCEL || picked.row < 0 || !EnterSimulatorFolder(state)) return;
+  if (picked.button == IDCANCEL || picked.row < 0 || !EnterSimulatorFolder(state) ||
+      ChangedMeanwhileSaid(state, shown)) {
+    return;
+  }
   const NameReport& name = names[static_cast<size_t>(picked.row)];
   const LabelResult result = SetLabel({&pass, position, name.role, picked.text, picked.button == IDC_PICK_OTHER});
   Refresh(state);
@@ -144,10 +161,17 @@ void ChooseNextFlight(ManagerState& state) {
     names.push_back(name);
     pick.rows.push_back(FileRow(name));
   }
+  if (names.empty()) {
+    Tell(state.window,
+         "No file stands under any name of [" + std::string(pass.section) + "] " + PositionKey(position) + " (" +
+             FileNameOf(shown.path) + "), so there is nothing to choose. Add its files, then choose.",
+         MB_ICONINFORMATION);
+    return;
+  }
   pick.ok = "&Choose";
   const Picked picked = ShowPick(state, pick);
   if (picked.button != IDOK || picked.row < 0 || !EnterSimulatorFolder(state) ||
-      RunningSaid(state, "Choose once it has closed.")) {
+      RunningSaid(state, "Choose once it has closed.") || ChangedMeanwhileSaid(state, shown)) {
     return;
   }
   const NameReport& name = names[static_cast<size_t>(picked.row)];
