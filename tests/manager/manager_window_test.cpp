@@ -1622,3 +1622,33 @@ TEST_F(ManagerWindow, LabelAndChooseRefuseAPositionChangedMeanwhile) {
     EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 1); }, Listed(harbour)), Listed(harbour));
   }
 }
+
+// A set of which one label can no longer be found for sure on its file (the file was replaced by a
+// copy) is not flown: Fly... says which label is lost, renames nothing and starts nothing.
+TEST_F(ManagerWindow, FlyRefusesASetWithALabelLost) {
+  Companion({"label", "start", "1", "second", "Winter"});
+  Companion({"label", "stop", "1", "third", "Winter"});
+  const fs::path third = sandbox_.root() / "Addon Scenery/Seasons/texture/trees.bmp3";
+  const std::string winter = ReadFile(third);
+  // A copy in its place, another file; the file itself kept aside, so that the copy cannot be given
+  // its number again.
+  fs::rename(third, sandbox_.root() / "trees.bmp3.kept");
+  sandbox_.Write("Addon Scenery/Seasons/texture/trees.bmp3", winter);
+  fs::copy_file(ProgramBeside("simulator_stand_in"), sandbox_.root() / "FS9.EXE");
+  Press(main_, IDC_REFRESH);
+  const auto before = sandbox_.Files();
+  Press(main_, IDC_FLY);
+  HWND dialog = WaitForDialog("Fly - ");
+  ASSERT_NE(dialog, nullptr);
+  HWND sets = GetDlgItem(dialog, IDC_PICK_LIST);
+  EXPECT_EQ(RowsOf(sets, 2).at(1), (std::vector<std::string>{"Winter", "harbour.bgl2"}));
+  ClickRow(sets, 1);
+  Press(dialog, IDOK);
+  const std::string refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("The simulator was not started: \"Winter\" on the file that stood under"), std::string::npos)
+      << refusal;
+  EXPECT_NE(refusal.find("trees.bmp3\" is lost"), std::string::npos) << refusal;
+  EXPECT_EQ(sandbox_.Files(), before);
+  EXPECT_FALSE(fs::exists(sandbox_.root() / "started.txt"));
+  fs::remove(sandbox_.root() / "started.txt");  // which would end a stand-in started all the same
+}
