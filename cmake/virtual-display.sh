@@ -1,5 +1,6 @@
 # Sourced by the scripts that run a window of ours under Wine (tests/manager/run-window-test,
-# tools/screenshot-manager). start_virtual_display PREFIX starts a virtual X display of its own, on
+# tools/screenshot-manager). start_virtual_display PREFIX starts a virtual X display of its own
+# (1024 x 768, or the size that KORVANEL_SCREEN gives, as 800x600), on
 # a free number that Xvfb picks itself (-displayfd), and sets DISPLAY to it; stop_virtual_display
 # ends it, whatever became of the programs on it. Wine's server and services take the display from
 # whoever starts them, so the server of the Wine prefix PREFIX is ended before the display starts
@@ -13,7 +14,7 @@ start_virtual_display() {
   virtual_display_prefix="$1"
   virtual_display_work="$(mktemp -d)"
   WINEPREFIX="$virtual_display_prefix" wineserver -k >/dev/null 2>&1 || true
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$virtual_display_work/display" \
+  Xvfb -displayfd 3 -screen 0 "${KORVANEL_SCREEN:-1024x768}x24" -nolisten tcp 3>"$virtual_display_work/display" \
       >"$virtual_display_work/xvfb.log" 2>&1 &
   virtual_display_xvfb=$!
   for _ in $(seq 100); do

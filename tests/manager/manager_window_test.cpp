@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,13 @@ namespace {
 #include "tools/manager/resource.h"
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// A path as the lists show it, so that its file name can be read however narrow the column: the
+// file name first, then its folder ("harbour.bgl - Addon Scenery\Harbour\scenery").
+std::string Listed(const std::string& path) {
+  const size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1) + " - " + path.substr(0, slash);
+}
 
 std::string ClassOf(HWND window) {
   char name[64] = "";
@@ -213,8 +221,10 @@ class ManagerWindow : public testing::Test {
   }
 
   // Clicks a row of a list of the main window, as the mouse does.
-  void Click(int id, int row) {
-    HWND list = GetDlgItem(main_, id);
+  void Click(int id, int row) { ClickRow(GetDlgItem(main_, id), row); }
+
+  // Clicks a row of any list of the manager's, as the mouse does.
+  void ClickRow(HWND list, int row) {
     RECT* remote = static_cast<RECT*>(VirtualAllocEx(process_.hProcess, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE));
     RECT place{LVIR_LABEL, 0, 0, 0};
     WriteProcessMemory(process_.hProcess, remote, &place, sizeof place, nullptr);
@@ -226,6 +236,43 @@ class ManagerWindow : public testing::Test {
     PostMessageA(list, WM_LBUTTONUP, 0, at);
     const int selected = row;
     WaitFor([&] { return SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == selected ? list : nullptr; });
+  }
+
+  // Moves the mouse over a row of a list of the main window, and leaves it there.
+  void Hover(int id, int row) {
+    HWND list = GetDlgItem(main_, id);
+    RECT* remote = static_cast<RECT*>(VirtualAllocEx(process_.hProcess, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE));
+    RECT place{LVIR_LABEL, 0, 0, 0};
+    WriteProcessMemory(process_.hProcess, remote, &place, sizeof place, nullptr);
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(process_.hProcess, remote, &place, sizeof place, nullptr);
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+    POINT at{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    ClientToScreen(list, &at);
+    // The mouse moved there as a person moves it, a pixel at a time, and then held still.
+    for (int step : {-2, -1, 0}) {
+      INPUT move{};
+      move.type = INPUT_MOUSE;
+      move.mi.dx = (at.x + step) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+      move.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+      move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      SendInput(1, &move, sizeof move);
+    }
+  }
+  std::string ShownTipText() {
+    std::pair<DWORD, std::string> tip{process_.dwProcessId, ""};
+    EnumWindows(ShownTip, reinterpret_cast<LPARAM>(&tip));
+    return tip.second;
+  }
+  // The text of the tooltip of the manager's that shows; empty while none shows.
+  // ShownTip finds the visible tooltip of the process `data->first`, and gives its text in `data->second`.
+  static BOOL CALLBACK ShownTip(HWND window, LPARAM data) {
+    auto& tip = *reinterpret_cast<std::pair<DWORD, std::string>*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != tip.first || !IsWindowVisible(window) || ClassOf(window) != "tooltips_class32") return TRUE;
+    tip.second = TextOf(window);
+    return FALSE;
   }
 
   // Fills in the file dialog titled `title` with `name` and presses its Open button.
@@ -282,15 +329,15 @@ TEST_F(ManagerWindow, OpensOnTheFolderAboveModulesAndShowsBothListsAsCheckSeesTh
   const std::vector<std::string> notSet{"(not set: reads as \"1\")", "none", "not set"};
   const Rows start = ListRows(IDC_START_LIST);
   ASSERT_EQ(start.size(), 5u);
-  EXPECT_EQ(start[0], (std::vector<std::string>{"1", "Addon Scenery\\Harbour\\scenery\\harbour.bgl", "active, 2", "ok"}));
-  EXPECT_EQ(start[1], (std::vector<std::string>{"2", "Addon Scenery\\Airfield\\scenery\\apron.bgl", "active, 2", "ok"}));
+  EXPECT_EQ(start[0], (std::vector<std::string>{"1", "harbour.bgl - Addon Scenery\\Harbour\\scenery", "active, 2", "ok"}));
+  EXPECT_EQ(start[1], (std::vector<std::string>{"2", "apron.bgl - Addon Scenery\\Airfield\\scenery", "active, 2", "ok"}));
   for (int row = 2; row < 5; ++row) {
     EXPECT_EQ(start[row], (std::vector<std::string>{std::to_string(row + 1), notSet[0], notSet[1], notSet[2]}));
   }
   const Rows stop = ListRows(IDC_STOP_LIST);
   ASSERT_EQ(stop.size(), 5u);
-  EXPECT_EQ(stop[0], (std::vector<std::string>{"1", "Addon Scenery\\Seasons\\texture\\trees.bmp", "active, 2, 3", "ok"}));
-  EXPECT_EQ(stop[1], (std::vector<std::string>{"2", "Addon Scenery\\Traffic\\scenery\\ships.bgl", "active, 2, 3", "ok"}));
+  EXPECT_EQ(stop[0], (std::vector<std::string>{"1", "trees.bmp - Addon Scenery\\Seasons\\texture", "active, 2, 3", "ok"}));
+  EXPECT_EQ(stop[1], (std::vector<std::string>{"2", "ships.bgl - Addon Scenery\\Traffic\\scenery", "active, 2, 3", "ok"}));
   EXPECT_EQ(stop[4], (std::vector<std::string>{"5", notSet[0], notSet[1], notSet[2]}));
   const std::string findings = TextOf(GetDlgItem(main_, IDC_FINDINGS));
   EXPECT_EQ(findings.substr(0, findings.find('\n')), "Nothing needs attention, 2 notes.");
@@ -310,7 +357,11 @@ TEST_F(ManagerWindow, ResizesSensibly) {
     MapWindowPoints(nullptr, main_, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
   };
+  // From a window narrower than the one that opens on the screen's width, so that there is room.
   RECT window;
+  GetWindowRect(main_, &window);
+  SetWindowPos(main_, nullptr, 0, 0, window.right - window.left - 200, window.bottom - window.top,
+               SWP_NOMOVE | SWP_NOZORDER);
   GetWindowRect(main_, &window);
   const RECT list = place(IDC_START_LIST);
   const RECT findings = place(IDC_FINDINGS);
@@ -348,15 +399,15 @@ TEST_F(ManagerWindow, ReadsTheDiskAgainOnRefreshF5AndActivation) {
     std::vector<std::string> shown;
   } cases[] = {
       {"Addon Scenery/Harbour/scenery/harbour.bgl2", [](HWND window) { Press(window, IDC_REFRESH); },
-       IDC_START_LIST, 0, {"1", "Addon Scenery\\Harbour\\scenery\\harbour.bgl", "active", "one file"}},
+       IDC_START_LIST, 0, {"1", Listed("Addon Scenery\\Harbour\\scenery\\harbour.bgl"), "active", "one file"}},
       {"Addon Scenery/Airfield/scenery/apron.bgl",
        [](HWND window) {
          PostMessageA(GetDlgItem(window, IDC_START_LIST), WM_KEYDOWN, VK_F5, 0);
        },
-       IDC_START_LIST, 1, {"2", "Addon Scenery\\Airfield\\scenery\\apron.bgl", "2", "one file"}},
+       IDC_START_LIST, 1, {"2", Listed("Addon Scenery\\Airfield\\scenery\\apron.bgl"), "2", "one file"}},
       {"Addon Scenery/Seasons/texture/trees.bmp3",
        [](HWND window) { PostMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0); },
-       IDC_STOP_LIST, 0, {"1", "Addon Scenery\\Seasons\\texture\\trees.bmp", "active, 2", "incomplete"}},
+       IDC_STOP_LIST, 0, {"1", Listed("Addon Scenery\\Seasons\\texture\\trees.bmp"), "active, 2", "incomplete"}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.removed);
@@ -589,7 +640,7 @@ TEST_F(ManagerOutsideModules, AsksForTheFolderAndRefusesOneWithoutModules) {
       << refusal;
   ChooseFolder(sandbox_.root().string());
   EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
-  EXPECT_EQ(Cell(IDC_START_LIST, 0, 1), "Addon Scenery\\Harbour\\scenery\\harbour.bgl");
+  EXPECT_EQ(Cell(IDC_START_LIST, 0, 1), Listed("Addon Scenery\\Harbour\\scenery\\harbour.bgl"));
 }
 
 // The registry value that the simulator's set-up writes (EXE Path, for all users), set to `folder`
@@ -631,7 +682,7 @@ class ManagerWithRecordedFolder : public ManagerWindow {
 TEST_F(ManagerWithRecordedFolder, OpensOnTheFolderThatTheRegistryNames) {
   StartWith(sandbox_.root().string() + "\\", "Korvanel Manager - ");
   EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
-  EXPECT_EQ(ListRows(IDC_START_LIST).at(0).at(1), "Addon Scenery\\Harbour\\scenery\\harbour.bgl");
+  EXPECT_EQ(ListRows(IDC_START_LIST).at(0).at(1), Listed("Addon Scenery\\Harbour\\scenery\\harbour.bgl"));
   Screenshot("opened on the folder the registry names");
 }
 
@@ -733,7 +784,7 @@ TEST_F(ManagerWindow, AddFileStoresTheChosenFileRelativeToTheSimulatorsFolder) {
   const std::string added = With(config, "DynamicScenery2=Addon Scenery\\Airfield\\scenery\\apron.bgl",
                                  "DynamicScenery3=" + hangar);
   EXPECT_EQ(Settled([&] { return Config(); }, added), added);
-  const std::vector<std::string> row{"3", hangar, "active, 2", "ok"};
+  const std::vector<std::string> row{"3", Listed(hangar), "active, 2", "ok"};
   EXPECT_EQ(Settled([&] { return Row(IDC_START_LIST, 2); }, row), row);
   const std::string status = "[PathSwap2] DynamicScenery3 now reads \"" + hangar + "\" (verdict: ok).";
   EXPECT_EQ(Settled([&] { return TextOf(GetDlgItem(main_, IDC_STATUS)); }, status), status);
@@ -771,7 +822,7 @@ TEST_F(ManagerWindow, AddFolderStoresTheChosenFolder) {
   const std::string added = With(config, "DynamicScenery2=Addon Scenery\\Traffic\\scenery\\ships.bgl",
                                  "DynamicScenery3=Addon Scenery\\Traffic");
   EXPECT_EQ(Settled([&] { return Config(); }, added), added);
-  const std::string shown = "Addon Scenery\\Traffic";
+  const std::string shown = Listed("Addon Scenery\\Traffic");
   EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 2, 1); }, shown), shown);
 }
 
@@ -840,7 +891,7 @@ TEST_F(ManagerWindow, ChangeAndRemoveActOnTheSelectedPosition) {
       << text;
   const std::string changed = Without(config, ships, "DynamicScenery2=" + apron);
   EXPECT_EQ(Settled([&] { return Config(); }, changed), changed);
-  EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 1, 1); }, apron), apron);
+  EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 1, 1); }, Listed(apron)), Listed(apron));
   // The same file in both lists: the findings say so at once.
   EXPECT_NE(TextOf(GetDlgItem(main_, IDC_FINDINGS)).find("Needs attention: "), std::string::npos);
 
@@ -913,7 +964,7 @@ TEST_F(ManagerWindow, AnEditOfALineChangedMeanwhileIsRefused) {
       << refusal;
   EXPECT_NE(refusal.find("The lists now show what it holds"), std::string::npos) << refusal;
   EXPECT_EQ(Config(), other);
-  EXPECT_EQ(Cell(IDC_START_LIST, 0, 1), ships);
+  EXPECT_EQ(Cell(IDC_START_LIST, 0, 1), Listed(ships));
 
   Click(IDC_START_LIST, 1);
   Press(main_, IDC_CHANGE);
@@ -1030,10 +1081,11 @@ TEST_F(ManagerWindow, ShowsTheFileOfTheNextFlightForEachGroup) {
   const std::string date = LocalTimeOf(time);
   const std::string second = "second: " + size("Harbour/scenery/harbour.bgl2") + date;
   Press(main_, IDC_REFRESH);
-  EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 4); }, second), second);
+  // The list names the file by its name (a label, where it carries one: GivesAFileALabel...).
+  EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 4); }, std::string("harbour.bgl2")), "harbour.bgl2");
   EXPECT_EQ(Cell(IDC_START_LIST, 4, 4), "nothing");
   // The next start leaves the stop groups alone: their own active files fly.
-  EXPECT_EQ(Cell(IDC_STOP_LIST, 0, 4), "active: " + size("Seasons/texture/trees.bmp") + date);
+  EXPECT_EQ(Cell(IDC_STOP_LIST, 0, 4), "trees.bmp");
 
   const std::string harbour = "Addon Scenery\\Harbour\\scenery\\harbour.bgl";
   const std::string trees = "Addon Scenery\\Seasons\\texture\\trees.bmp";
@@ -1044,11 +1096,11 @@ TEST_F(ManagerWindow, ShowsTheFileOfTheNextFlightForEachGroup) {
     std::vector<std::string> first;
   } dialogs[] = {
       {IDC_PREVIEW_START, "Preview next start", "In the next flight, each group's active name holds",
-       {"DynamicScenery1", harbour, second}},
+       {"DynamicScenery1", Listed(harbour), second}},
       {IDC_PREVIEW_STOP, "Preview next stop", "After the next stop, each group's active name holds",
-       {"DynamicScenery1", trees, "third: " + size("Seasons/texture/trees.bmp3") + date}},
+       {"DynamicScenery1", Listed(trees), "third: " + size("Seasons/texture/trees.bmp3") + date}},
       {IDC_RUN_START, "Run start now", "In the next flight, each group's active name holds",
-       {"DynamicScenery1", harbour, second}},
+       {"DynamicScenery1", Listed(harbour), second}},
   };
   for (const auto& test : dialogs) {
     SCOPED_TRACE(test.title);
@@ -1071,7 +1123,7 @@ TEST_F(ManagerWindow, ShowsTheFileOfTheNextFlightForEachGroup) {
   HWND result = WaitForDialog("Result of start");
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(TextOf(GetDlgItem(result, IDC_LEAD_LABEL)), "Each group's active name now holds:");
-  EXPECT_EQ(RowsOf(GetDlgItem(result, IDC_LEAD), 3).at(0), (std::vector<std::string>{"DynamicScenery1", harbour, second}));
+  EXPECT_EQ(RowsOf(GetDlgItem(result, IDC_LEAD), 3).at(0), (std::vector<std::string>{"DynamicScenery1", Listed(harbour), second}));
   Press(result, IDOK);
   WaitUntilClosed(result);
 }
@@ -1196,6 +1248,10 @@ TEST_F(StatusLine, SpeaksInWordsAsTheFindingsDo) {
 // Whatever the status line says, the lists, the findings and the buttons stay where they are: a
 // long result scrolls in the status line's own height, where the one line before it stood.
 TEST_F(StatusLine, KeepsTheListsStillWhateverItSays) {
+  // As wide as the window on an 800 x 600 screen, where the result takes more than three lines.
+  RECT window;
+  GetWindowRect(main_, &window);
+  SetWindowPos(main_, nullptr, 0, 0, 720, window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
   const auto before = Controls(main_);
   EXPECT_EQ(GetWindowLongA(GetDlgItem(main_, IDC_STATUS), GWL_STYLE) & WS_VSCROLL, 0)
       << "a scroll bar beside a text that fits: " << Status();
@@ -1214,7 +1270,8 @@ TEST_F(StatusLine, KeepsTheListsStillWhateverItSays) {
 }
 
 // A result stays while it holds: through the window activated again right after the edit, and F5
-// that finds only the files' dates changed. Once another program has undone the edit, F5 takes it
+// that finds only the files' dates and labels changed (a label given by another program, which
+// the lists then show). Once another program has undone the edit, F5 takes it
 // away, and the status line says again what it said before the edit.
 TEST_F(StatusLine, DropsAResultThatNoLongerHolds) {
   const std::string standing = Status();
@@ -1227,10 +1284,10 @@ TEST_F(StatusLine, DropsAResultThatNoLongerHolds) {
 
   const std::time_t time = 1700000000;
   SetWritten(sandbox_.root() / "Addon Scenery" / "Harbour" / "scenery" / "harbour.bgl2", time);
+  Companion({"label", "start", "1", "second", "Harbour: winter"});
   PostMessageA(GetDlgItem(main_, IDC_START_LIST), WM_KEYDOWN, VK_F5, 0);
-  const std::string date = LocalTimeOf(time);
-  Settled([&] { return Cell(IDC_START_LIST, 0, 4).find(date) != std::string::npos; }, true);
-  EXPECT_NE(Cell(IDC_START_LIST, 0, 4).find(date), std::string::npos) << "F5 did not read the disk again";
+  const std::string winter = "Harbour: winter";
+  EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 4); }, winter), winter) << "F5 did not read the disk again";
   EXPECT_EQ(Status(), result);
 
   Companion({"remove", "start", "3"});
@@ -1279,3 +1336,319 @@ TEST_F(ManagerWindow, EveryWindowFitsAn800x600Screen) {
 }
 
 }  // namespace
+
+// The label of the file that `korvanel check --json` finds under `name` of the group whose active
+// name is `path`, in [PathSwap2] or [PathSwap3]: its text, "null", or "absent" for no such name.
+std::string LabelInCheck(const nlohmann::json& check, const std::string& name) {
+  for (const auto& section : check.at("sections")) {
+    for (const auto& position : section.at("positions")) {
+      for (const auto& named : position.value("names", nlohmann::json::array())) {
+        if (named.at("name") == name) return named.at("label").is_null() ? "null" : named.at("label").get<std::string>();
+      }
+    }
+  }
+  return "absent";
+}
+
+// Label... gives the file under the name picked a label through the labels file, which check reads
+// (korvanel check --json); the lists show it, in the group's labels and in the Next flight column
+// where the next flight uses that file. A label given by another program shows once the window
+// reads the disk again, and Clear label takes one off.
+TEST_F(ManagerWindow, GivesAFileALabelThatCheckAndTheListsShow) {
+  const std::string harbour = "Addon Scenery\\Harbour\\scenery\\harbour.bgl";
+  const auto check = [&] { return nlohmann::json::parse(Companion({"check", "--json"})); };
+  Click(IDC_START_LIST, 0);
+  Press(main_, IDC_LABEL);
+  HWND dialog = WaitForDialog("Label - ");
+  ASSERT_NE(dialog, nullptr);
+  HWND files = GetDlgItem(dialog, IDC_PICK_LIST);
+  const Rows rows = RowsOf(files, 5);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], "active");
+  EXPECT_EQ(rows[0][1], "harbour.bgl");
+  EXPECT_EQ(rows[1][1], "harbour.bgl2");
+  EXPECT_EQ(rows[1][2], std::to_string(fs::file_size(sandbox_.root() / "Addon Scenery/Harbour/scenery/harbour.bgl2")) +
+                            " bytes");
+  ClickRow(files, 1);
+  SendMessageA(GetDlgItem(dialog, IDC_PICK_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Harbour: winter"));
+  Screenshot("label dialog", dialog);
+  // Enter answers with the dialog's default button, Give label.
+  PostMessageA(GetDlgItem(dialog, IDC_PICK_TEXT), WM_KEYDOWN, VK_RETURN, 0);
+  WaitUntilClosed(dialog);
+  EXPECT_EQ(LabelInCheck(check(), harbour + "2"), "Harbour: winter");
+  EXPECT_EQ(LabelInCheck(check(), harbour), "null");
+  EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 5); }, std::string("Harbour: winter")), "Harbour: winter");
+  EXPECT_EQ(Cell(IDC_START_LIST, 0, 4), "Harbour: winter");  // the next start brings the second to the active name
+
+  // The preview's lead list names the file by its label too.
+  Press(main_, IDC_PREVIEW_START);
+  HWND preview = WaitForDialog("Preview next start");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(RowsOf(GetDlgItem(preview, IDC_LEAD), 3).at(0).at(2).rfind("Harbour: winter - second: ", 0), 0u);
+  Press(preview, IDOK);
+  WaitUntilClosed(preview);
+
+  Companion({"label", "start", "1", "active", "Harbour: summer"});
+  Press(main_, IDC_REFRESH);
+  const std::string both = "Harbour: summer, Harbour: winter";
+  EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 5); }, both), both);
+  Screenshot("labels in the lists");
+
+  // The row's tooltip gives the whole path, and the labels by file name.
+  const std::string tip = "Addon Scenery\\Harbour\\scenery\\harbour.bgl\nharbour.bgl: Harbour: summer\nharbour.bgl2: Harbour: winter";
+  Hover(IDC_START_LIST, 0);
+  EXPECT_EQ(Settled([&] { return ShownTipText(); }, tip), tip);
+  Screenshot("tooltip");
+
+  // Alt+A, the button's key, opens Label... on the row selected.
+  Click(IDC_START_LIST, 0);
+  PostMessageA(GetDlgItem(main_, IDC_START_LIST), WM_SYSCHAR, 'a', 1 << 29);
+  dialog = WaitForDialog("Label - ");
+  ASSERT_NE(dialog, nullptr);
+  PostMessageA(GetDlgItem(dialog, IDC_PICK_LIST), WM_KEYDOWN, VK_ESCAPE, 0);
+  WaitUntilClosed(dialog);
+
+  Press(main_, IDC_LABEL);
+  dialog = WaitForDialog("Label - ");
+  ASSERT_NE(dialog, nullptr);
+  ClickRow(GetDlgItem(dialog, IDC_PICK_LIST), 1);
+  // The line shows the label of the file selected.
+  EXPECT_EQ(Settled([&] { return TextOf(GetDlgItem(dialog, IDC_PICK_TEXT)); }, std::string("Harbour: winter")),
+            "Harbour: winter");
+  Press(dialog, IDC_PICK_OTHER);
+  WaitUntilClosed(dialog);
+  EXPECT_EQ(LabelInCheck(check(), harbour + "2"), "null");
+  EXPECT_EQ(LabelInCheck(check(), harbour), "Harbour: summer");
+  EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 4); }, std::string("harbour.bgl2")), "harbour.bgl2");
+}
+
+// The module's next start, as the simulator makes it: Korvanel.dll loaded by module-host in the
+// simulator's folder.
+void ModuleStarts(const Sandbox& sandbox) {
+  fs::copy_file(Beside("Korvanel.dll"), sandbox.root() / "modules" / "Korvanel.dll", fs::copy_options::overwrite_existing);
+  const ProgramResult host = RunProgram(ProgramBeside("module-host"), {"--start-only"});
+  ASSERT_EQ(host.status, 0) << host.err;
+}
+
+// Choose for the next flight... lists the group's files by label, name, size and date; Esc leaves
+// it changing nothing; choosing one runs the group's stop steps now, shows the renames, and then
+// `korvanel next` names it and the module's next start has it under the active name, no file lost.
+TEST_F(ManagerWindow, ChooseForTheNextFlightBringsThatFileToTheActiveName) {
+  const fs::path trees = sandbox_.root() / "Addon Scenery/Seasons/texture/trees.bmp";
+  const std::string winter = ReadFile(trees.string() + "3");
+  Companion({"label", "stop", "1", "third", "Trees: winter"});
+  Press(main_, IDC_REFRESH);
+  const auto before = sandbox_.Files();
+  Click(IDC_STOP_LIST, 0);
+  Press(main_, IDC_CHOOSE);
+  HWND dialog = WaitForDialog("Choose for the next flight - ");
+  ASSERT_NE(dialog, nullptr);
+  HWND files = GetDlgItem(dialog, IDC_PICK_LIST);
+  const Rows rows = RowsOf(files, 5);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"third", "trees.bmp3", std::to_string(winter.size()) + " bytes",
+                                               rows[2][3], "Trees: winter"}));
+  EXPECT_FALSE(rows[2][3].empty());
+  PostMessageA(files, WM_KEYDOWN, VK_ESCAPE, 0);
+  WaitUntilClosed(dialog);
+  EXPECT_EQ(sandbox_.Files(), before);
+
+  Press(main_, IDC_CHOOSE);
+  dialog = WaitForDialog("Choose for the next flight - ");
+  ASSERT_NE(dialog, nullptr);
+  ClickRow(GetDlgItem(dialog, IDC_PICK_LIST), 2);
+  Screenshot("choose dialog", dialog);
+  Press(dialog, IDOK);
+  HWND result = WaitForDialog("Chosen for the next flight - ");
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(result, IDC_TEXT_INTRO)).rfind("The next flight uses \"Trees: winter\".", 0), 0u)
+      << TextOf(GetDlgItem(result, IDC_TEXT_INTRO));
+  EXPECT_NE(TextOf(GetDlgItem(result, IDC_TEXT)).find("Ran DynamicScenery1 of the stop now"), std::string::npos)
+      << TextOf(GetDlgItem(result, IDC_TEXT));
+  EXPECT_EQ(RowsOf(GetDlgItem(result, IDC_LEAD), 3).at(0).at(2).rfind("Trees: winter - active: ", 0), 0u);
+  Screenshot("choose result", result);
+  Press(result, IDOK);
+  WaitUntilClosed(result);
+
+  EXPECT_EQ(Settled([&] { return Cell(IDC_STOP_LIST, 0, 4); }, std::string("Trees: winter")), "Trees: winter");
+  const nlohmann::json next = nlohmann::json::parse(Companion({"next", "--json"}));
+  bool named = false;
+  for (const auto& group : next.at("groups")) {
+    if (group.at("pass") == "stop" && group.at("positions") == nlohmann::json::array({1})) {
+      named = group.at("next_flight").at("label") == "Trees: winter";
+    }
+  }
+  EXPECT_TRUE(named) << next.dump(2);
+  ModuleStarts(sandbox_);
+  EXPECT_EQ(ReadFile(trees), winter);
+  std::vector<std::string> held, holds;
+  for (const auto& [name, content] : before) {
+    if (name.rfind("Addon Scenery", 0) == 0) held.push_back(content);
+  }
+  for (const auto& [name, content] : sandbox_.Files()) {
+    if (name.rfind("Addon Scenery", 0) == 0) holds.push_back(content);
+  }
+  std::sort(held.begin(), held.end());
+  std::sort(holds.begin(), holds.end());
+  EXPECT_EQ(holds, held) << "a file was lost or made";
+}
+
+// While the simulator runs, Fly... and Choose for the next flight... refuse, changing nothing;
+// once it has closed, Fly... offers the sets by label and "as it is", and flying a set chooses each
+// of its files and then starts FS9.EXE in the simulator's folder.
+TEST_F(ManagerWindow, FlyOffersTheSetsAndRefusesWhileTheSimulatorRuns) {
+  Companion({"label", "start", "1", "active", "Summer"});
+  Companion({"label", "stop", "1", "third", "Winter"});
+  Companion({"label", "start", "1", "second", "Winter"});
+  const auto before = sandbox_.Files();
+  {
+    StandIn simulator(ProgramBeside("hold_files"), {}, true);
+    ASSERT_TRUE(simulator.holding());
+    Press(main_, IDC_FLY);
+    std::string text = Answer(IDOK);
+    EXPECT_NE(text.find("The simulator (FS9.EXE) is running"), std::string::npos) << text;
+    EXPECT_NE(text.find("It was not started again."), std::string::npos) << text;
+    Click(IDC_STOP_LIST, 0);
+    Press(main_, IDC_CHOOSE);
+    text = Answer(IDOK);
+    EXPECT_NE(text.find("The simulator (FS9.EXE) is running"), std::string::npos) << text;
+    EXPECT_EQ(sandbox_.Files(), before);
+  }
+  fs::copy_file(ProgramBeside("simulator_stand_in"), sandbox_.root() / "FS9.EXE");
+  Press(main_, IDC_FLY);
+  HWND dialog = WaitForDialog("Fly - ");
+  ASSERT_NE(dialog, nullptr);
+  HWND sets = GetDlgItem(dialog, IDC_PICK_LIST);
+  const Rows rows = RowsOf(sets, 2);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][0], "(as it is)");
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"Summer", "harbour.bgl"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"Winter", "harbour.bgl2, trees.bmp3"}));
+  ClickRow(sets, 2);
+  Screenshot("fly dialog", dialog);
+  Press(dialog, IDOK);
+  WaitUntilClosed(dialog);
+  const fs::path started = sandbox_.root() / "started.txt";
+  EXPECT_NE(WaitFor([&] { return fs::exists(started) ? main_ : nullptr; }), nullptr) << "FS9.EXE was not started";
+  fs::remove(started);  // which ends the stand-in
+  EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 4); }, std::string("Winter")), "Winter");
+  EXPECT_EQ(Cell(IDC_STOP_LIST, 0, 4), "Winter");
+  const std::string status = "Started FS9.EXE with \"Winter\".";
+  EXPECT_EQ(Settled([&] { return TextOf(GetDlgItem(main_, IDC_STATUS)); }, status), status);
+}
+
+// On the screen of its run (tests/manager/CMakeLists.txt runs these on an 800 x 600 screen and on a
+// wide one of 1280 x 800), the window opens as wide as the screen allows and fits it, and every file
+// name of the sample can be read in the lists: each row begins with its file name, and the File
+// column is wide enough for it; on the wide screen, for the whole path too.
+class ManagerScreen : public ManagerWindow {
+ protected:
+  // How wide `text` shows in `list`, in pixels, as the list measures it.
+  int TextWidth(HWND list, const std::string& text) {
+    void* remote = VirtualAllocEx(process_.hProcess, nullptr, text.size() + 1, MEM_COMMIT, PAGE_READWRITE);
+    WriteProcessMemory(process_.hProcess, remote, text.c_str(), text.size() + 1, nullptr);
+    const int width = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(remote)));
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+    return width;
+  }
+};
+
+TEST_F(ManagerScreen, OpensToTheScreensWidthAndShowsEveryFileName) {
+  const char* screen = std::getenv("KORVANEL_SCREEN");
+  ASSERT_NE(screen, nullptr) << "run on a screen of a size given in KORVANEL_SCREEN";
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  ASSERT_EQ(std::to_string(screenWidth) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN)), screen);
+  RECT area;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  const RECT window = PlaceOf(main_);
+  EXPECT_TRUE(window.left >= area.left && window.top >= area.top && window.right <= area.right &&
+              window.bottom <= area.bottom)
+      << "the window does not fit the screen";
+  EXPECT_GE(window.right - window.left, (area.right - area.left) * 8 / 10) << "the window leaves the screen's width";
+  const struct {
+    int list;
+    size_t row;
+    const char* name;
+  } files[] = {{IDC_START_LIST, 0, "harbour.bgl"},
+               {IDC_START_LIST, 1, "apron.bgl"},
+               {IDC_STOP_LIST, 0, "trees.bmp"},
+               {IDC_STOP_LIST, 1, "ships.bgl"}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const HWND list = GetDlgItem(main_, file.list);
+    const std::string cell = Cell(file.list, file.row, 1);
+    EXPECT_EQ(cell.rfind(std::string(file.name) + " - Addon Scenery\\", 0), 0u) << cell;
+    // The list's own margin around a cell's text is a few pixels either side.
+    const int column = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0));
+    EXPECT_LE(TextWidth(list, file.name) + 12, column) << "the file name does not show whole in \"" << cell << "\"";
+    if (screenWidth >= 1280) {
+      EXPECT_LE(TextWidth(list, cell) + 12, column) << "the path does not show whole";
+    }
+  }
+  Screenshot(std::string("file names at ") + screen);
+}
+
+// Label... and Choose for the next flight... act on the group that their dialog showed: where
+// another program changed that position while the dialog was open, its names are another group's,
+// and the answer is refused, no label given and no file renamed.
+TEST_F(ManagerWindow, LabelAndChooseRefuseAPositionChangedMeanwhile) {
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl", "hangar");
+  sandbox_.Write("Addon Scenery/Airfield/scenery/hangar.bgl2", "hangar, second");
+  const std::string harbour = "Addon Scenery\\Harbour\\scenery\\harbour.bgl";
+  const std::string hangar = "Addon Scenery\\Airfield\\scenery\\hangar.bgl";
+  const struct {
+    int button;
+    const char* title;
+  } actions[] = {{IDC_LABEL, "Label - "}, {IDC_CHOOSE, "Choose for the next flight - "}};
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.title);
+    Click(IDC_START_LIST, 0);
+    Press(main_, action.button);
+    HWND dialog = WaitForDialog(action.title);
+    ASSERT_NE(dialog, nullptr);
+    ClickRow(GetDlgItem(dialog, IDC_PICK_LIST), 1);
+    SendMessageA(GetDlgItem(dialog, IDC_PICK_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Hangar: winter"));
+    Companion({"set", "start", "1", hangar});
+    const auto before = sandbox_.Files();
+    Press(dialog, IDOK);
+    const std::string refusal = Answer(IDOK);
+    EXPECT_NE(refusal.find("DynamicScenery1 reads \"" + hangar + "\" now, not \"" + harbour + "\" as shown"),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(sandbox_.Files(), before);
+    EXPECT_FALSE(fs::exists(sandbox_.root() / "modules" / "Korvanel.labels"));
+    Companion({"set", "start", "1", harbour});
+    Press(main_, IDC_REFRESH);
+    EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 1); }, Listed(harbour)), Listed(harbour));
+  }
+}
+
+// A set of which one label can no longer be found for sure on its file (the file was replaced by a
+// copy) is not flown: Fly... says which label is lost, renames nothing and starts nothing.
+TEST_F(ManagerWindow, FlyRefusesASetWithALabelLost) {
+  Companion({"label", "start", "1", "second", "Winter"});
+  Companion({"label", "stop", "1", "third", "Winter"});
+  const fs::path third = sandbox_.root() / "Addon Scenery/Seasons/texture/trees.bmp3";
+  const std::string winter = ReadFile(third);
+  // A copy in its place, another file; the file itself kept aside, so that the copy cannot be given
+  // its number again.
+  fs::rename(third, sandbox_.root() / "trees.bmp3.kept");
+  sandbox_.Write("Addon Scenery/Seasons/texture/trees.bmp3", winter);
+  fs::copy_file(ProgramBeside("simulator_stand_in"), sandbox_.root() / "FS9.EXE");
+  Press(main_, IDC_REFRESH);
+  const auto before = sandbox_.Files();
+  Press(main_, IDC_FLY);
+  HWND dialog = WaitForDialog("Fly - ");
+  ASSERT_NE(dialog, nullptr);
+  HWND sets = GetDlgItem(dialog, IDC_PICK_LIST);
+  EXPECT_EQ(RowsOf(sets, 2).at(1), (std::vector<std::string>{"Winter", "harbour.bgl2"}));
+  ClickRow(sets, 1);
+  Press(dialog, IDOK);
+  const std::string refusal = Answer(IDOK);
+  EXPECT_NE(refusal.find("The simulator was not started: \"Winter\" on the file that stood under"), std::string::npos)
+      << refusal;
+  EXPECT_NE(refusal.find("trees.bmp3\" is lost"), std::string::npos) << refusal;
+  EXPECT_EQ(sandbox_.Files(), before);
+  EXPECT_FALSE(fs::exists(sandbox_.root() / "started.txt"));
+  fs::remove(sandbox_.root() / "started.txt");  // which would end a stand-in started all the same
+}

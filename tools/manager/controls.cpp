@@ -27,6 +27,17 @@ void FitOnScreen(HWND placed, HWND owner) {
   SetWindowPos(placed, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void UseScreenWidth(HWND window) {
+  RECT area;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  RECT place;
+  GetWindowRect(window, &place);
+  const int width = std::max<int>(place.right - place.left, (area.right - area.left) * 9 / 10);
+  const int left = area.left + (area.right - area.left - width) / 2;
+  SetWindowPos(window, nullptr, std::max<int>(area.left, left), place.top, std::min<int>(width, area.right - area.left),
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int DialogUnits(HWND dialog, int units) {
   RECT rect{0, 0, units, 0};
   MapDialogRect(dialog, &rect);

@@ -16,6 +16,11 @@ void Tell(HWND owner, const std::string& text, UINT icon);
 // (800 x 600, or larger fonts) then show all of it, its buttons too.
 void FitOnScreen(HWND placed, HWND owner);
 
+// Widens `window` to nine tenths of the screen's work area where that is wider than the window, and
+// centres it across: on a wide screen the lists then show whole paths, and on the smallest one the
+// window keeps the size that fits it.
+void UseScreenWidth(HWND window);
+
 // Dialog units across, and down, in pixels of the dialog's font.
 int DialogUnits(HWND dialog, int units);
 int DialogLines(HWND dialog, int units);

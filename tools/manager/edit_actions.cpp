@@ -41,7 +41,8 @@ void Edit(ManagerState& state, EditRequest request) {
   }
 }
 
-// Asks which position, where none is selected in the list that the buttons act on.
+}  // namespace
+
 unsigned PositionToEdit(const ManagerState& state, const char* verb) {
   const unsigned position = SelectedPosition(state);
   if (position == 0) {
@@ -52,8 +53,6 @@ unsigned PositionToEdit(const ManagerState& state, const char* verb) {
   }
   return position;
 }
-
-}  // namespace
 
 void AddFile(ManagerState& state) {
   std::string path;

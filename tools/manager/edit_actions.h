@@ -4,6 +4,10 @@
 
 #include "tools/manager/manager_state.h"
 
+// The position selected in the list that the buttons act on; where none is, 0, having asked the
+// user to select the one to `verb` ("change").
+unsigned PositionToEdit(const ManagerState& state, const char* verb);
+
 void AddFile(ManagerState& state);
 void AddFolder(ManagerState& state);
 

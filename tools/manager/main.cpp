@@ -37,6 +37,7 @@ int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
   SpeakAs(kWindowWords);
   LeadFindingsWith(FindingLead::kWords);
   FitOnScreen(state.window, nullptr);
+  UseScreenWidth(state.window);
   LayOutMain(state);
   ShowWindow(state.window, show);
   // The simulator's folder as korvanel finds it; where none is found, the user picks it.

@@ -28,8 +28,8 @@ int StatusHeight(HWND window) {
 
 void AnchorButtons(ManagerState& state) {
   GetClientRect(state.window, &state.firstSize);
-  for (int id : {IDC_ADD_FILE, IDC_ADD_FOLDER, IDC_CHANGE, IDC_REMOVE, IDC_PREVIEW_START, IDC_PREVIEW_STOP,
-                 IDC_RUN_START, IDC_RUN_STOP, IDC_REFRESH, IDC_OPEN_FOLDER, IDCANCEL}) {
+  for (int id : {IDC_ADD_FILE, IDC_ADD_FOLDER, IDC_CHANGE, IDC_REMOVE, IDC_LABEL, IDC_CHOOSE, IDC_PREVIEW_START,
+                 IDC_PREVIEW_STOP, IDC_RUN_START, IDC_RUN_STOP, IDC_FLY, IDC_REFRESH, IDC_OPEN_FOLDER, IDCANCEL}) {
     Anchor anchor{id, {}};
     GetWindowRect(GetDlgItem(state.window, id), &anchor.place);
     MapWindowPoints(nullptr, state.window, reinterpret_cast<POINT*>(&anchor.place), 2);

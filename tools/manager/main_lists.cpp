@@ -23,7 +23,7 @@ const PassControls kControls[2] = {
 };
 
 const std::vector<Column> kListColumns = {
-    {"Position", 34}, {"Path", 0}, {"Names that exist", 48}, {"Verdict", 42}, {"Next flight", 122}};
+    {"Position", 34}, {"File", 0}, {"Names that exist", 48}, {"Verdict", 42}, {"Next flight", 70}, {"Labels", 70}};
 
 namespace {
 
@@ -36,8 +36,9 @@ const PassControls& ControlsOf(const Pass& pass) {
 
 int ListId(const Pass& pass) { return ControlsOf(pass).list; }
 
-// Fills a list with a section's positions and what the next flight uses for each, and selects
-// the row that was selected before; adds to `words` what each row says but for the next flight.
+// Fills a list with a section's positions, what the next flight uses for each and the labels of
+// its files, and selects the row that was selected before; adds to `words` what each row says but
+// for the next flight and the labels.
 void FillList(ManagerState& state, HWND list, const SectionReport* section, const std::vector<ActiveFile>& nextFlight,
               std::string& words) {
   const int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
@@ -49,7 +50,9 @@ void FillList(ManagerState& state, HWND list, const SectionReport* section, cons
       std::vector<std::string> row{std::to_string(position.position), ShownPath(position), NamesThatExist(position),
                                    TextOf(position.verdict).words};
       for (const std::string& cell : row) words += cell + '\n';
-      row.push_back(file == nullptr ? "" : ShownActiveFile(*file));
+      // The next flight's file and the labels are not what an edit's result speaks of.
+      row.push_back(file == nullptr ? "" : NextFlightWords(*file, state.shown.labels));
+      row.push_back(LabelsOf(position));
       AddRow(list, row);
     }
     if (selected >= 0) ListView_SetItemState(list, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -174,6 +177,41 @@ unsigned SelectedPosition(const ManagerState& state) {
   const HWND list = GetDlgItem(state.window, ListId(*state.listPass));
   const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
   return row < 0 ? 0 : static_cast<unsigned>(row) + 1;
+}
+
+void AddRowTips(ManagerState& state) {
+  for (const PassControls& controls : kControls) {
+    const HWND list = GetDlgItem(state.window, controls.list);
+    const HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, state.window, nullptr,
+                                     state.instance, nullptr);
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = state.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(list);
+    tool.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, DialogUnits(state.window, 400));  // its lines as given
+  }
+}
+
+void ShowRowTip(ManagerState& state, NMTTDISPINFOA& tip) {
+  const HWND list = reinterpret_cast<HWND>(tip.hdr.idFrom);
+  LVHITTESTINFO hit{};
+  GetCursorPos(&hit.pt);
+  ScreenToClient(list, &hit.pt);
+  const int row = ListView_HitTest(list, &hit);
+  state.tip.clear();
+  for (const PassControls& controls : kControls) {
+    if (GetDlgItem(state.window, controls.list) != list || row < 0) continue;
+    const PositionReport shown = ShownAt(state, *controls.pass, static_cast<unsigned>(row) + 1);
+    state.tip = shown.keyState == KeyState::kSet ? shown.path : ShownPath(shown);
+    for (const NameReport& name : shown.names) {
+      if (name.label.has_value()) state.tip += "\n" + FileNameOf(name.name) + ": " + *name.label;
+    }
+  }
+  tip.lpszText = state.tip.data();
 }
 
 PositionReport ShownAt(const ManagerState& state, const Pass& pass, unsigned position) {

@@ -5,6 +5,10 @@
 
 #include <vector>
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <commctrl.h>
+
 #include "lib/companion/report/check_report.h"
 #include "tools/manager/controls.h"
 #include "tools/manager/manager_state.h"
@@ -51,6 +55,13 @@ void ChooseList(ManagerState& state, const Pass& pass);
 
 // The position selected in the list that the edit buttons act on; 0 for none.
 unsigned SelectedPosition(const ManagerState& state);
+
+// Gives each list a tooltip that shows the row under the mouse: its whole path, and the labels of
+// its files by name. The tooltip asks for its text as it shows (TTN_GETDISPINFO): ShowRowTip.
+void AddRowTips(ManagerState& state);
+
+// Fills in the text that the tooltip of a list asks for, for the row under the mouse.
+void ShowRowTip(ManagerState& state, NMTTDISPINFOA& tip);
 
 // The position as the list of `pass` shows it.
 PositionReport ShownAt(const ManagerState& state, const Pass& pass, unsigned position);

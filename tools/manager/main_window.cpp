@@ -8,6 +8,7 @@
 #include "tools/manager/folder_actions.h"
 #include "tools/manager/main_layout.h"
 #include "tools/manager/main_lists.h"
+#include "tools/manager/name_actions.h"
 #include "tools/manager/pass_actions.h"
 #include "tools/manager/resource.h"
 
@@ -22,6 +23,7 @@ void InitMain(ManagerState& state, HWND dialog) {
   state.window = dialog;
   AnchorButtons(state);
   InitLists(dialog);
+  AddRowTips(state);
   HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
@@ -75,6 +77,10 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       return TRUE;
     case WM_NOTIFY: {
       const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
+      if (header.code == TTN_GETDISPINFOA) {
+        ShowRowTip(state, *reinterpret_cast<NMTTDISPINFOA*>(lParam));
+        return TRUE;
+      }
       for (const PassControls& controls : kControls) {
         if (header.idFrom != static_cast<UINT_PTR>(controls.list)) continue;
         const bool selected = header.code == LVN_ITEMCHANGED &&
@@ -106,6 +112,9 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         case IDC_ADD_FOLDER: AddFolder(state); return TRUE;
         case IDC_CHANGE: Change(state); return TRUE;
         case IDC_REMOVE: Remove(state); return TRUE;
+        case IDC_LABEL: GiveLabel(state); return TRUE;
+        case IDC_CHOOSE: ChooseNextFlight(state); return TRUE;
+        case IDC_FLY: Fly(state); return TRUE;
         case IDC_OPEN_FOLDER: OpenFolder(state); return TRUE;
         case IDCANCEL: DestroyWindow(dialog); return TRUE;
       }

@@ -32,9 +32,9 @@ struct ManagerState {
   CheckReport shown;     // what the lists show
   // The status line tells the result of the last edit for as long as it holds, and else its
   // standing words: how the window works, or why no folder is open. A result holds while the lists
-  // and the findings say what they said as it was told (the files of the next flight aside, which
-  // a result does not speak of): `shownWords` as the window read the disk last, `resultWords` as
-  // it was when the result was told, empty while none is shown.
+  // and the findings say what they said as it was told (the files of the next flight and the
+  // labels aside, which an edit's result does not speak of): `shownWords` as the window read the
+  // disk last, `resultWords` as it was when the result was told, empty while none is shown.
   std::string standing;
   std::string shownWords;
   std::string resultWords;
@@ -46,6 +46,7 @@ struct ManagerState {
   std::vector<ActiveFile> refreshedFlights[2];  // each list's next flight, as kControls lists them
   bool refreshAgain = false;
   bool acting = false;
+  std::string tip;  // the text of the lists' tooltip while it shows
   std::vector<Anchor> buttons;  // each keeps its distance from the right edge and its height
   RECT firstSize{};             // the client area as the dialog laid it out
 };

@@ -1,7 +1,7 @@
 // The status line under the findings: the result of the window's last edit for as long as it holds,
 // and else its standing words (how the window works, or why no folder is open). A result holds
 // while the lists and the findings say what they said as it was told, the files of the next flight
-// aside, of which a result does not speak; so the disk read again after another program undid the
+// and the labels aside, of which an edit's result does not speak; so the disk read again after another program undid the
 // edit takes it away, and the window activated again after the edit's own dialogs keeps it.
 #pragma once
 

@@ -8,8 +8,15 @@
 #include "lib/companion/words/companion_words.h"
 #include "tools/manager/controls.h"
 #include "tools/manager/resource.h"
+#include "tools/manager/window_words.h"
 
 namespace {
+
+// A text dialog as it is shown: its text, and the labels that its lead list names files by.
+struct Shown {
+  const TextDialog* text;
+  const Labels* labels;
+};
 
 const std::vector<Column> kLeadColumns = {{"Key", 84}, {"Active name", 0}, {"Holds", 120}};
 
@@ -56,13 +63,19 @@ void LayOutTextDialog(HWND dialog) {
 INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const TextDialog& dialogText = *reinterpret_cast<const TextDialog*>(lParam);
+      const Shown& shown = *reinterpret_cast<const Shown*>(lParam);
+      const TextDialog& dialogText = *shown.text;
       SetWindowTextA(dialog, dialogText.title.c_str());
       SetDlgItemTextA(dialog, IDC_TEXT_INTRO, dialogText.intro.c_str());
       SetDlgItemTextA(dialog, IDC_LEAD_LABEL, dialogText.leadLabel.c_str());
       const HWND lead = GetDlgItem(dialog, IDC_LEAD);
       SetColumns(lead, kLeadColumns);
-      for (const ActiveFile& file : dialogText.lead) AddRow(lead, {GroupKeys(file.group.positions), file.group.path, ShownActiveFile(file)});
+      // The file each active name holds, by its label first where it carries one.
+      for (const ActiveFile& file : dialogText.lead) {
+        const std::string* label = file.exists ? shown.labels->LabelOf(file.facts) : nullptr;
+        AddRow(lead, {GroupKeys(file.group.positions), FileFirst(file.group.path),
+                      (label != nullptr ? *label + " - " : "") + ShownActiveFile(file)});
+      }
       SendDlgItemMessageA(dialog, IDC_TEXT, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), 0);
       SetDlgItemTextA(dialog, IDC_TEXT, WindowsLines(dialogText.text).c_str());
       SetDlgItemTextA(dialog, IDOK, dialogText.ok);
@@ -104,6 +117,7 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 bool ShowText(const ManagerState& state, const TextDialog& text) {
+  const Shown shown{&text, &state.shown.labels};
   return DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_TEXT), state.window, TextDialogProc,
-                         reinterpret_cast<LPARAM>(&text)) == IDOK;
+                         reinterpret_cast<LPARAM>(&shown)) == IDOK;
 }

@@ -27,10 +27,40 @@ const FaceWords kWindowWords = {
 
 std::string ListName(const Pass& pass) { return std::string("At each ") + WordsOf(pass).word; }
 
+std::string FileNameOf(const std::string& path) {
+  const size_t end = path.find_last_not_of("\\/");
+  if (end == std::string::npos) return path;
+  const size_t slash = path.find_last_of("\\/", end);
+  return path.substr(slash == std::string::npos ? 0 : slash + 1, end + 1 - (slash == std::string::npos ? 0 : slash + 1));
+}
+
+std::string FileFirst(const std::string& path) {
+  const std::string name = FileNameOf(path);
+  const size_t end = path.find_last_not_of("\\/");
+  const size_t slash = end == std::string::npos ? std::string::npos : path.find_last_of("\\/", end);
+  if (slash == std::string::npos || name.empty()) return path;
+  return name + " - " + (slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
+}
+
 std::string ShownPath(const PositionReport& position) {
   if (position.keyState == KeyState::kMissing) return "(not set: reads as \"" + std::string(kDefaultPath) + "\")";
   if (position.keyState == KeyState::kEmpty) return "(empty)";
-  return position.path;
+  return FileFirst(position.path);
+}
+
+std::string LabelsOf(const PositionReport& position) {
+  std::string labels;
+  for (const NameReport& name : position.names) {
+    if (!name.label.has_value()) continue;
+    labels += (labels.empty() ? "" : ", ") + *name.label;
+  }
+  return labels;
+}
+
+std::string NextFlightWords(const ActiveFile& file, const Labels& labels) {
+  if (!file.exists) return "nothing";
+  const std::string* label = labels.LabelOf(file.facts);
+  return label != nullptr ? *label : FileNameOf(file.from);
 }
 
 std::string NamedPath(const PositionReport& position) {

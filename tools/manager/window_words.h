@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/companion/passes/next_flight.h"
 #include "lib/companion/report/check_report.h"
 #include "lib/companion/words/face_words.h"
 #include "variants/pass_record.h"
@@ -17,8 +18,22 @@ extern const FaceWords kWindowWords;
 // "At each start" or "At each stop", the lists' own names.
 std::string ListName(const Pass& pass);
 
-// The path as the row shows it: a key that is not set reads as a path all the same, and says so.
+// A path with its file name first, so that a narrow column still shows that: "harbour.bgl - Addon
+// Scenery\Harbour\scenery" (the name alone for a path without folders).
+std::string FileFirst(const std::string& path);
+
+// The last part of a path: its file name.
+std::string FileNameOf(const std::string& path);
+
+// The path as the row shows it, its file name first (FileFirst): a key that is not set reads as a
+// path all the same, and says so.
 std::string ShownPath(const PositionReport& position);
+
+// The labels of a group's files, in the order of its names: "Harbour: summer, Harbour: winter".
+std::string LabelsOf(const PositionReport& position);
+
+// The file of the next flight as a person knows it: its label, else its file name; "nothing".
+std::string NextFlightWords(const ActiveFile& file, const Labels& labels);
 
 // The path as a question names it: in quotes, or what stands in its place.
 std::string NamedPath(const PositionReport& position);
