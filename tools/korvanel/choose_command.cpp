@@ -5,6 +5,7 @@
 
 #include "lib/companion/labels/labels.h"
 #include "lib/companion/passes/choose.h"
+#include "lib/companion/passes/choose_made.h"
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/passes/next_flight.h"
 #include "lib/companion/passes/pass_report.h"
@@ -101,22 +102,9 @@ const char* RefusalCode(ChoiceRefusal refusal) {
   return "not-finished";
 }
 
-// A file of one group to bring to the next flight.
-struct Wanted {
-  const Pass* pass;
-  unsigned position;
-  std::string chosen;  // the name it stands under now
-};
-
-// What became of a choice for one group.
-struct Chosen {
-  Wanted wanted;
-  ChoicePlan plan;
-  std::vector<PassReport> made;  // the runs made (or, with --dry-run, planned), in order
-  bool done = false;
-  std::string message;       // a refusal or a run that did not finish: why, and what to do
-  std::optional<ActiveFile> next;  // the next flight's file of the group, where the group is still read
-  std::optional<std::string> label;  // the label of the next flight's file, where it has one
+// What became of a choice for one group, with the label of the next flight's file, where it has one.
+struct Chosen : ChoiceMade {
+  std::optional<std::string> label;
 };
 
 // The warnings of check about `position` of `pass`, each after its code: a stuck group's says what
@@ -133,52 +121,6 @@ std::string CheckWarnings(const Pass& pass, unsigned position) {
     }
   }
   return words;
-}
-
-// Whether two looks at a name found one file.
-bool SameFile(const NameFacts& a, const NameFacts& b) {
-  return a.exists && b.exists && a.file != 0 && a.volume == b.volume && a.file == b.file;
-}
-
-// Brings the file of `wanted` to the next flight: plans the runs on the names on disk now, makes
-// them (unless `dryRun`), and tells what the next flight then uses. `model` is the disk as the runs
-// leave it, for the next group's plan.
-Chosen Choose(const Wanted& wanted, bool dryRun, NameModel& model) {
-  const PathsRead paths;
-  Chosen chosen{wanted, PlanChoice(*wanted.pass, wanted.position, wanted.chosen, model, paths), {}, false, "", {}, {}};
-  const ChoicePlan& plan = chosen.plan;
-  if (!plan.found) {
-    chosen.message = "Refused, nothing of this group was changed: " + plan.why +
-                     CheckWarnings(*wanted.pass, wanted.position);
-    return chosen;
-  }
-  const NameFacts file = LookUpName(wanted.chosen);
-  if (dryRun) {
-    chosen.made = plan.runs;
-    if (!plan.runs.empty()) model = plan.runs.back().after;
-  } else {
-    for (size_t run = 0; run < plan.runs.size(); ++run) {
-      chosen.made.push_back(RunPass(*wanted.pass, PathsRead(), wanted.position));
-      if (chosen.made.back().Status() != 0) break;
-    }
-    model = LoadNamesFromDisk(NamesThatMatter(PathsRead()));
-  }
-  const PathsRead now;
-  const std::vector<ActiveFile> files = ActiveFilesAfter(PlanPassOn(kStartPass, now, model), *wanted.pass,
-                                                         PlanPassOn(*wanted.pass, now, model).positions);
-  if (const ActiveFile* next = FileOfPosition(files, wanted.position)) chosen.next = *next;
-  const bool there = chosen.next.has_value() && chosen.next->exists &&
-                     (dryRun ? SameName(chosen.next->from, wanted.chosen) : SameFile(chosen.next->facts, file));
-  const bool cut = !chosen.made.empty() && chosen.made.back().Status() != 0;
-  chosen.done = there && !cut;
-  if (cut) {
-    chosen.message = "A run did not finish (below); every file stands under a name of its group that the passes "
-                     "know. Once it is finished, choose again.";
-  } else if (!there) {
-    chosen.message = "The runs were made, but the next flight does not use the chosen file: another program changed "
-                     "the files meanwhile. Run " + Face().command + " check, then choose again.";
-  }
-  return chosen;
 }
 
 // The group's heading: "[PathSwap3] DynamicScenery1  Addon Scenery\...\trees.bmp".
@@ -281,10 +223,10 @@ struct ChooseOutcome {
   }
 };
 
-// The files of `label`, a group each, as Wanted; `only` limits them to one position's group. A label
+// The files of `label`, a group each, as ChoiceWanted; `only` limits them to one position's group. A label
 // lost or uncertain is never chosen: it is a doubt, whose group is left as it is.
 void FindLabel(const std::string& label, const Pass* pass, unsigned position, ChooseOutcome& outcome,
-               std::vector<Wanted>& wanted) {
+               std::vector<ChoiceWanted>& wanted) {
   std::string text;
   if (!ArgumentInSystemText(label, text)) {
     outcome.refusal = "the label holds a character that the system's code page cannot hold, so no file carries it.";
@@ -323,30 +265,11 @@ void FindLabel(const std::string& label, const Pass* pass, unsigned position, Ch
   }
 }
 
-// Chooses each of `wanted` in turn, each group's plan made on the disk as the choices before it left it.
-// Where the file `file` stands now among the names of the group of `wanted`; its name before where
-// it stands under none.
-std::string NameNow(const Wanted& wanted, const NameFacts& file) {
-  for (const PositionNames& read : ReadPositions(*wanted.pass, PathsRead())) {
-    if (read.position != wanted.position || !read.actedOn) continue;
-    for (Role role : RolesOf(*wanted.pass)) {
-      const std::string name = VariantNameOf(read.names.names[kActive], role);
-      if (SameFile(LookUpName(name), file)) return name;
-    }
-  }
-  return wanted.chosen;
-}
-
-void ChooseAll(const std::vector<Wanted>& wanted, bool dryRun, ChooseOutcome& outcome) {
-  NameModel model = LoadNamesFromDisk(NamesThatMatter(PathsRead()));
-  // A file may stand in two groups (a path in both sections): once the runs of one have moved it,
-  // the next is chosen where it stands now. A dry run's model keeps each file's name before.
-  std::vector<NameFacts> files;
-  for (const Wanted& one : wanted) files.push_back(LookUpName(one.chosen));
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    Wanted one = wanted[i];
-    if (!dryRun) one.chosen = NameNow(one, files[i]);
-    outcome.choices.push_back(Choose(one, dryRun, model));
+// Chooses each of `wanted` in turn (MakeChoices); a refusal adds what check warns of its group.
+void ChooseAll(const std::vector<ChoiceWanted>& wanted, bool dryRun, ChooseOutcome& outcome) {
+  for (ChoiceMade& made : MakeChoices(wanted, dryRun)) {
+    if (!made.plan.found) made.message += CheckWarnings(*made.wanted.pass, made.wanted.position);
+    outcome.choices.push_back({std::move(made), {}});
   }
   // The labels as they stand now, each on its file, whatever the runs renamed.
   const Labels labels = LookUpLabels();
@@ -445,7 +368,7 @@ int ChooseCommands::Run(bool json, std::ostream& out, std::ostream& err, bool co
   }
 
   ChooseOutcome outcome;
-  std::vector<Wanted> wanted;
+  std::vector<ChoiceWanted> wanted;
   const Pass* pass = pass_.empty() ? nullptr : PassNamed(pass_);
   if (!label_.empty()) {
     FindLabel(label_, nullptr, 0, outcome, wanted);

@@ -1,7 +1,6 @@
 #include "tools/manager/name_actions.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,26 +85,22 @@ bool RunningSaid(const ManagerState& state, const char* after) {
 
 // The renames of a choice and what the next flight then uses, in the text dialog.
 void ShowChoices(const ManagerState& state, const std::string& intro, const std::vector<ChoiceMade>& choices) {
-  std::ostringstream text;
+  std::string text;
   std::vector<ActiveFile> next;
   for (const ChoiceMade& choice : choices) {
-    if (choice.nextKnown) next.push_back(choice.next);
-    text << "[" << choice.plan.pass->section << "] " << PositionKey(choice.plan.position) << "  "
-         << ShownName(choice.plan.path) << ":\n";
-    if (!choice.message.empty()) text << choice.message << "\n";
-    if (choice.plan.found && choice.made.empty()) text << "The next flight uses it already: nothing was renamed.\n";
-    for (const PassReport& run : choice.made) {
-      text << '\n';
-      PrintPass(run, state.folder, text, false);
-    }
+    if (choice.next.has_value()) next.push_back(*choice.next);
+    text += "[" + std::string(choice.plan.pass->section) + "] " + PositionKey(choice.plan.position) + "  " +
+            ShownName(choice.plan.path) + ":\n";
+    if (!choice.message.empty()) text += choice.message + "\n";
+    if (choice.plan.found && choice.made.empty()) text += "The next flight uses it already: nothing was renamed.\n";
+    for (const PassReport& run : choice.made) text += '\n' + PassText(run, state.folder, false);
     if (!choice.made.empty() && choice.made.back().Status() != 0) {
-      text << '\n';
-      PrintUnfinished(choice.made.back(), text, false, FinishWith::kButton);
+      text += '\n' + UnfinishedText(choice.made.back(), false, FinishWith::kButton);
     }
-    text << '\n';
+    text += '\n';
   }
   ShowText(state, {"Chosen for the next flight - " + std::string(kTitle), intro,
-                   "During the next flight, each group's active name holds:", next, text.str(), "Close", nullptr});
+                   "During the next flight, each group's active name holds:", next, text, "Close", nullptr});
 }
 
 }  // namespace
@@ -175,7 +170,7 @@ void ChooseNextFlight(ManagerState& state) {
     return;
   }
   const NameReport& name = names[static_cast<size_t>(picked.row)];
-  const ChoiceMade choice = MakeChoice(pass, position, name.name);
+  const ChoiceMade choice = MakeChoices({{&pass, position, name.name}}, false).front();
   Refresh(state);
   const std::string file = name.label.has_value() ? "\"" + *name.label + "\"" : FileNameOf(name.name);
   ShowChoices(state,
@@ -229,10 +224,9 @@ void Fly(ManagerState& state) {
            MB_ICONWARNING);
       return;
     }
-    std::vector<ChoiceMade> choices;
-    for (const LabelledName& file : FilesOfLabel(labels, set)) {
-      choices.push_back(MakeChoice(*file.pass, file.position, file.name));
-    }
+    std::vector<ChoiceWanted> wanted;
+    for (const LabelledName& file : FilesOfLabel(labels, set)) wanted.push_back({file.pass, file.position, file.name});
+    const std::vector<ChoiceMade> choices = MakeChoices(wanted, false);
     Refresh(state);
     if (!std::all_of(choices.begin(), choices.end(), [](const ChoiceMade& choice) { return choice.done; })) {
       ShowChoices(state, "The simulator was not started: not every file of \"" + set + "\" could be chosen (below).",
