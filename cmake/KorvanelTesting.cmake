@@ -21,6 +21,17 @@ if(KORVANEL_WINEPREFIX)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 
+# Natively the companion takes the Wine prefix from WINEPREFIX, else ~/.wine, and refuses to run a
+# pass while a simulator (a process named FS9.EXE) runs in that prefix. The tests that start one
+# run alone in their build, but other builds and the user's own Wine share ~/.wine and the list of
+# processes: so the native tests have the build's own prefix (which need not exist), and only a
+# simulator started by a test of this build stops this build's runs.
+set(KORVANEL_TEST_PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+if(NOT CMAKE_CROSSCOMPILING)
+  set(KORVANEL_TEST_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-native)
+  list(APPEND KORVANEL_TEST_PROPERTIES ENVIRONMENT ${KORVANEL_TEST_ENVIRONMENT})
+endif()
+
 # Registers each test of a GoogleTest program as a ctest test of its own. The tests are listed
 # when ctest runs rather than at build time, so that building never starts Wine. The tests of the
 # suite named with SERIAL start a program that every other test would see (the running simulator):
@@ -31,13 +42,13 @@ function(korvanel_add_gtest target)
   if(arg_SERIAL)
     set(filter TEST_FILTER -${arg_SERIAL}.*)
     add_test(NAME ${arg_SERIAL} COMMAND ${target} --gtest_filter=${arg_SERIAL}.*)
-    set_tests_properties(${arg_SERIAL} PROPERTIES RUN_SERIAL TRUE FIXTURES_REQUIRED wine TIMEOUT 300)
+    set_tests_properties(${arg_SERIAL} PROPERTIES RUN_SERIAL TRUE ${KORVANEL_TEST_PROPERTIES})
   endif()
   gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
       ${filter}
-      PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+      PROPERTIES ${KORVANEL_TEST_PROPERTIES})
 endfunction()
 
 # Puts beside the test program `target` what it uses, where it finds them from its own folder

@@ -1000,6 +1000,25 @@ TEST(SimulatorRunning, RunRefusesAndSaysToCloseItFirst) {
   EXPECT_EQ(sandbox.Files().at("a"), "a2");
 }
 
+#ifndef _WIN32
+// A simulator that runs in another Wine prefix (another user's, another build's ~/.wine) holds none
+// of this prefix's files: runs here go on, natively, where every Wine prefix shares one list of
+// processes. (Run alone, as the simulator's stand-in is seen by every test in that prefix.)
+TEST(SimulatorRunning, OneInAnotherPrefixStopsNoRun) {
+  Sandbox sandbox;
+  Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2"});
+  const SandboxWinePrefix own(sandbox);
+  // The stand-in takes its environment, and so its prefix, from this process as it starts.
+  setenv("WINEPREFIX", (sandbox.root() / "another-prefix").c_str(), 1);
+  const StandIn elsewhere(ProgramBeside("hold_files"), {}, true);
+  setenv("WINEPREFIX", own.path().c_str(), 1);
+  ASSERT_TRUE(elsewhere.holding());
+  const ProgramResult ran = RunTool({"run", "start"});
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_EQ(sandbox.Files().at("a"), "a2");
+}
+#endif
+
 // Configuration text is in the ANSI code page, Windows-1252 (as under Wine) here, where every byte is
 // a letter: a name shows as its letters, in the tables and in JSON alike, and is found on disk by its
 // UTF-8 spelling. What the system itself names (the simulator's folder, natively any bytes) shows

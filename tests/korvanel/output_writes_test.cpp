@@ -72,12 +72,13 @@ TEST(OutputWrites, FewLargeWritesIntoAPipe) {
     bool toError;
     DWORD status;
     unsigned mostWrites;  // a report in one piece; an error in its line's few parts
-    const char* says;
+    std::string says;
   } cases[] = {
       {"check", false, 1, 1, "DynamicScenery1"},
       {"check --json", false, 1, 1, "\"command\": \"check\""},
       {"plan stop", false, 0, 1, "Renames:"},
-      {"--help", false, 0, 1, "COMMAND --help` for its options"},
+      // The help names the program as it was started.
+      {"--help", false, 0, 1, "Usage: " + ProgramBeside("korvanel") + " [OPTIONS] SUBCOMMAND"},
       {"-C no-such-folder check", true, 2, 3, "no-such-folder"},
   };
   for (const Case& c : cases) {
