@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "lib/companion/report/check.h"
 #include "lib/companion/simulator/simulator_folder.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/face_words.h"
@@ -35,7 +34,6 @@ int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
     return 1;
   }
   SpeakAs(kWindowWords);
-  LeadFindingsWith(FindingLead::kWords);
   FitOnScreen(state.window, nullptr);
   UseScreenWidth(state.window);
   LayOutMain(state);

@@ -23,6 +23,9 @@ const FaceWords kWindowWords = {
     "The lists now show what it holds: select the position and make the change again.",
     WindowReplaceOrFree,
     WindowRemoveEntry,
+    "",
+    "\"Label...\"",
+    false,
 };
 
 std::string ListName(const Pass& pass) { return std::string("At each ") + WordsOf(pass).word; }

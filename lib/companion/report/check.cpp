@@ -10,6 +10,7 @@
 #include "lib/companion/report/check_reading.h"
 #include "lib/companion/report/check_words.h"
 #include "lib/companion/words/companion_words.h"
+#include "lib/companion/words/face_words.h"
 #include "lib/model/kept_look_ups.h"
 #include "lib/reader/profile_lines.h"
 #include "variants/variant_list.h"
@@ -126,8 +127,6 @@ const PassReport* PlanOf(const CheckReport& report, const Pass& pass) {
   return nullptr;
 }
 
-FindingLead findingLead = FindingLead::kLevelAndCode;  // as the face in use chose (LeadFindingsWith)
-
 PositionReport* PositionAt(CheckReport& report, const Place& place) {
   for (SectionReport& section : report.sections) {
     if (section.pass != place.pass) continue;
@@ -196,7 +195,7 @@ std::string WhatNowHappens(const Pass& pass, unsigned position) {
   for (const Finding& finding : report.findings) {
     for (const Place& place : finding.places) {
       if (place.pass == &pass && place.position == position) {
-        const std::string lead = findingLead == FindingLead::kWords
+        const std::string lead = !Face().findingCodes
                                      ? LevelInWords(finding.level)
                                      : std::string(finding.level == Level::kWarning ? "Warning" : "Note") + " (" +
                                            TextOf(finding.code).code + ")";
@@ -207,8 +206,6 @@ std::string WhatNowHappens(const Pass& pass, unsigned position) {
   }
   return message;
 }
-
-void LeadFindingsWith(FindingLead lead) { findingLead = lead; }
 
 const char* LevelInWords(Level level) { return level == Level::kWarning ? "Needs attention" : "Note"; }
 

@@ -15,12 +15,6 @@ CheckReport CheckConfiguration();
 // verdict, and each finding about it. Told after an edit of the position, by the face that made it.
 std::string WhatNowHappens(const Pass& pass, unsigned position);
 
-// How WhatNowHappens leads each finding it tells: by its level and code, "Warning (no-files): ", as
-// the console's edits tell it beside the codes of `--json`; or in words alone, "Needs attention: "
-// or "Note: ", as the window lists its findings. A face chooses once, at its start; codes until then.
-enum class FindingLead { kLevelAndCode, kWords };
-void LeadFindingsWith(FindingLead lead);
-
 // A finding's level as a person reads it in a list of findings: "Needs attention" or "Note".
 const char* LevelInWords(Level level);
 

@@ -22,7 +22,11 @@ struct FaceWords {
   std::string command = "";
   // How a file is given a label or has it taken off, for a sentence that ends "with ...":
   // "`korvanel label` (--clear takes one off)".
-  std::string label = "`korvanel label` (--clear takes one off)";
+  std::string label = "";
+  // How a finding told after an edit (WhatNowHappens) is led: by its level and code, "Warning
+  // (no-files): ", as the console's edits tell it beside the codes of `--json`; or, false, in words
+  // alone, "Needs attention: " or "Note: ", as the window lists its findings.
+  bool findingCodes = true;
 };
 
 // The words of a console on which the user started the program as `command` (argv[0], as typed:
