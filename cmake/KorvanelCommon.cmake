@@ -24,8 +24,8 @@ if(NOT TARGET korvanel_warnings)
   target_compile_options(korvanel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror)
 endif()
 
-# CLI11 (header-only, Debian's libcli11-dev) parses the command lines of korvanel, module-host and
-# the tests' cut_pass.
+# CLI11 (header-only, Debian's libcli11-dev) parses the command lines of the test programs
+# module-host and cut_pass (korvanel parses its own with getopt_long: tools/korvanel/command_line.h).
 include(${CMAKE_CURRENT_LIST_DIR}/KorvanelHeaderLibrary.cmake)
 korvanel_header_library(korvanel_cli11 CLI CLI11 CLI11::CLI11)
 # Its validators of paths (ExistingFile and the like), which none of ours uses, would otherwise look

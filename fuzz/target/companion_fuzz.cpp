@@ -3,7 +3,6 @@
 // make it abort (AddressSanitizer and UndefinedBehaviorSanitizer watch it), and its JSON must be
 // valid. `run` is left out: it renames, and its output is made by the same code as that of `plan`.
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "fuzz/target/scratch.h"
 #include "lib/companion/passes/pass_report.h"
@@ -22,21 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnterScratchFolder(data, size);
   // What the companion shows of the file, as tables and as JSON. `run` is left out: it renames, and
   // its output is made by the same code as that of `plan`.
-  std::ostringstream shown;
+  StringSink shown;
   const CheckReport report = CheckConfiguration();
   const SimulatorFolder found{FolderOrigin::kGiven, ".", "", "", "", ""};
   PrintCheck(report, found, shown, true);
-  std::ostringstream json;
+  StringSink json;
   PrintCheckJson(report, found, json);
-  Check(nlohmann::json::accept(json.str()), "check --json is no valid JSON", "", "", json.str().substr(0, 300));
+  Check(nlohmann::json::accept(json.text), "check --json is no valid JSON", "", "", json.text.substr(0, 300));
   const PathsRead paths;
   for (const Pass* pass : kPasses) {
     const PassReport plan = PlanPass(*pass, paths);
-    PrintPass(plan, ".", shown, false);
-    std::ostringstream planJson;
+    shown << PassText(plan, ".", false);
+    StringSink planJson;
     PrintPassJson(plan, ".", planJson);
-    Check(nlohmann::json::accept(planJson.str()), "plan --json is no valid JSON", pass->section, "",
-          planJson.str().substr(0, 300));
+    Check(nlohmann::json::accept(planJson.text), "plan --json is no valid JSON", pass->section, "",
+          planJson.text.substr(0, 300));
   }
   LeaveScratchFolder();
   return 0;

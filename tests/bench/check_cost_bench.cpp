@@ -15,8 +15,6 @@
 // once their expansion reaches the limit that Windows expands a value to.
 #include <algorithm>
 #include <filesystem>
-#include <ostream>
-#include <streambuf>
 #include <string>
 
 #include "lib/companion/report/check.h"
@@ -31,22 +29,13 @@
 
 namespace {
 
-// A stream that counts what is written to it and keeps none of it.
-class CountingBuffer : public std::streambuf {
+// A sink that counts what is written to it and keeps none of it.
+class CountingSink final : public Sink {
  public:
   std::size_t count() const { return count_; }
 
- protected:
-  int_type overflow(int_type c) override {
-    if (c != traits_type::eof()) ++count_;
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char*, std::streamsize size) override {
-    count_ += static_cast<std::size_t>(size);
-    return size;
-  }
-
  private:
+  void Put(const char*, std::size_t size) override { count_ += size; }
   std::size_t count_ = 0;
 };
 
@@ -119,8 +108,7 @@ void Check(benchmark::State& state, std::string (*make)(std::size_t), Output out
   found.folder = ".";
   std::size_t printed = 0;
   const std::size_t most = TimedAndCounted(state, [] {}, [&] {
-    CountingBuffer buffer;
-    std::ostream out(&buffer);
+    CountingSink out;
     if (output == Output::kLinesOnly) {
       ProfileLineReader reader([](const ProfileLine&) { return true; });
       std::string problem;
@@ -132,7 +120,7 @@ void Check(benchmark::State& state, std::string (*make)(std::size_t), Output out
       if (!report.configFound) Failed(state, "check found no configuration");
       output == Output::kText ? PrintCheck(report, found, out, false) : PrintCheckJson(report, found, out);
     }
-    printed = buffer.count();
+    printed = out.count();
   });
   const double megabytes = static_cast<double>(config.size()) / 1e6;
   state.counters["file_bytes"] = static_cast<double>(config.size());

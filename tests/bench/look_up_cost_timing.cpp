@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -32,10 +30,8 @@
 namespace {
 
 // Output that goes nowhere, as `korvanel check > NUL`.
-class Nowhere : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+class Nowhere final : public Sink {
+  void Put(const char*, size_t) override {}
 };
 
 double Median(std::vector<double> values) {
@@ -74,8 +70,7 @@ void Measure(const char* folder, unsigned others, int rounds) {
   found.origin = FolderOrigin::kCurrentFolder;
   found.folder = ".";
   const std::vector<std::string> names = NamesThatMatter(PathsRead());
-  Nowhere nowhere;
-  std::ostream out(&nowhere);
+  Nowhere out;
   const auto check = [&] { PrintCheck(CheckConfiguration(), found, out, false); };
   // What the manager's refresh asks of the core: the check and each list's next flight, with one
   // look at each name for both (tools/manager/main_lists.cpp), and the summary.

@@ -673,18 +673,38 @@ TEST(Korvanel, DoubleClickedItsAdviceNeedsNoOptions) {
 }
 #endif
 
+// A command line, its exit status, and words that each standard stream holds.
+struct Outcome {
+  std::vector<std::string> arguments;
+  int status;
+  const char* out;  // words the standard output holds; none at all when null
+  const char* err;  // words the standard error holds; none at all when null
+};
+
+// Runs korvanel with each command line of `cases`, in the current folder.
+void ExpectOutcomes(const std::vector<Outcome>& cases) {
+  for (const auto& c : cases) {
+    std::string command;
+    for (const std::string& argument : c.arguments) command += argument + " ";
+    SCOPED_TRACE(command);
+    const ProgramResult result = RunTool(c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    for (const auto& [words, printed] : {std::pair{c.out, result.out}, std::pair{c.err, result.err}}) {
+      if (words == nullptr) {
+        EXPECT_EQ(printed, "");
+      } else {
+        EXPECT_NE(printed.find(words), std::string::npos) << printed;
+      }
+    }
+  }
+}
+
 TEST(Korvanel, ExitStatuses) {
   Sandbox sandbox;
   Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\n", {"a", "a2"});
   sandbox.Write("sim/modules/Korvanel.ini", "[PathSwap3]\nDynamicScenery1=b\n");
   sandbox.Write("sim/b", "b");
-  struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    const char* out;  // words the standard output holds; none at all when null
-    const char* err;  // words the standard error holds; none at all when null
-  };
-  const Case cases[] = {
+  const std::vector<Outcome> cases = {
       {{"check"}, 0, "Nothing needs attention", nullptr},
       {{"check", "-C", "sim"}, 1, "Only \"b\" exists", nullptr},
       {{"-C", "sim", "check"}, 1, "Only \"b\" exists", nullptr},
@@ -700,22 +720,46 @@ TEST(Korvanel, ExitStatuses) {
       {{"check", "--help"}, 0, "Finding codes", nullptr},
       {{"run", "--help"}, 0, "target-exists", nullptr},
   };
-  for (const Case& c : cases) {
-    std::string command;
-    for (const std::string& argument : c.arguments) command += argument + " ";
-    SCOPED_TRACE(command);
-    const ProgramResult result = RunTool(c.arguments);
-    EXPECT_EQ(result.status, c.status) << result.out << result.err;
-    for (const auto& [words, printed] : {std::pair{c.out, result.out}, std::pair{c.err, result.err}}) {
-      if (words == nullptr) {
-        EXPECT_EQ(printed, "");
-      } else {
-        EXPECT_NE(printed.find(words), std::string::npos) << printed;
-      }
-    }
-  }
+  ExpectOutcomes(cases);
   // Nothing was renamed by any of them but the run in the wrong place, which did not run.
   EXPECT_EQ(sandbox.Files().at("a"), "a");
+}
+
+// The command line is taken alike by the C library of every system (glibc, and the mingw-w64
+// runtime's under Wine): options before the command or after it, before positional arguments or
+// after them, in each of their spellings; "--" ends the options; the command's options are parsed
+// anew after the program's own; and each mistake names what was not taken.
+TEST(Korvanel, TheCommandLineTakesOptionsWhereverTheyStand) {
+  Sandbox sandbox;
+  Lay(sandbox, "[PathSwap2]\nDynamicScenery1=a\nDynamicScenery2=b\n", {"a", "a2", "b", "b2"});
+  sandbox.Write("sim/modules/Korvanel.ini", "[PathSwap3]\nDynamicScenery1=c\n");
+  sandbox.Write("sim/c", "c");
+  const std::vector<Outcome> cases = {
+      {{"plan", "start", "--position", "2", "--json"}, 0, "\"position\": 2,", nullptr},
+      {{"plan", "--position=2", "start", "--json"}, 0, "\"position\": 2,", nullptr},
+      {{"--json", "plan", "--position", "2", "start"}, 0, "\"position\": 2,", nullptr},
+      {{"plan", "start", "--pos", "2", "--json"}, 0, "\"position\": 2,", nullptr},
+      {{"-C", "sim", "plan", "stop", "--json"}, 0, "\"section\": \"PathSwap3\"", nullptr},
+      {{"-Csim", "--json", "plan", "stop"}, 0, "\"section\": \"PathSwap3\"", nullptr},
+      {{"plan", "stop", "--folder=sim", "--json"}, 0, "\"section\": \"PathSwap3\"", nullptr},
+      {{"add", "start", "x", "--dry-run", "--json"}, 0, "\"dry_run\": true", nullptr},
+      {{"add", "--dry-run", "--json", "start", "x"}, 0, "\"dry_run\": true", nullptr},
+      {{"plan", "--json", "--", "start"}, 0, "\"section\": \"PathSwap2\"", nullptr},
+      {{"label", "start", "1", "active", "--json", "--", "--clear"}, 0, "\"label\": \"--clear\"", nullptr},
+      {{"plan", "--", "--position"}, 2, nullptr, "pass: --position not in {start,stop}"},
+      {{"plan", "start", "--position"}, 2, nullptr, "--position is given without its value: write --position N"},
+      {{"check", "--json=1"}, 2, nullptr, "--json takes no value"},
+      {{"check", "-x"}, 2, nullptr, "The following argument was not expected: -x."},
+      {{"check", "--nonsense"}, 2, nullptr, "The following argument was not expected: --nonsense."},
+      {{"plan", "start", "stop"}, 2, nullptr, "The following argument was not expected: stop."},
+      {{"-C", "sim", "check", "-C", "sim"}, 2, nullptr, "--folder is given twice"},
+      {{"--help", "plan"}, 0, "plan [OPTIONS] pass\n", nullptr},
+      {{"remove", "stop", "--help", "9"}, 0, "remove [OPTIONS] pass N\n", nullptr},
+  };
+  ExpectOutcomes(cases);
+  // Nothing was renamed or edited.
+  EXPECT_EQ(sandbox.Files().at("a"), "a");
+  EXPECT_EQ(ReadFile(sandbox.root() / "modules" / "Korvanel.ini"), "[PathSwap2]\nDynamicScenery1=a\nDynamicScenery2=b\n");
 }
 
 // The lines of `text` that name the companion otherwise than as `started`: a "korvanel " or

@@ -3,7 +3,6 @@
 // mark, else where it must) and what it never cuts (a quoted name, an \xNN, a character of UTF-8).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,9 +93,7 @@ TEST(Table, NarrowsItsWidestColumnsToFitTheLine) {
     SCOPED_TRACE(c.name);
     Table table;
     table.Add(c.cells);
-    std::ostringstream printed;
-    table.Print(printed, "  ", false);
-    EXPECT_EQ(printed.str(), c.printed);
+    EXPECT_EQ(table.Text("  ", false), c.printed);
   }
 }
 

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -353,9 +352,7 @@ TEST(TrueReport, EachCauseOfARefusedRenameGetsItsOwnAdvice) {
                                 RenameOutcome::kRefused, refusal.words, refusal.cause});
     }
     EXPECT_EQ(report.Status(), 1);
-    std::ostringstream text;
-    PrintUnfinished(report, text, false, FinishWith::kCommand);
-    const std::string said = text.str();
+    const std::string said = UnfinishedText(report, false, FinishWith::kCommand);
     std::string unwrapped = said;
     for (size_t at; (at = unwrapped.find("\n    ")) != std::string::npos;) unwrapped.replace(at, 5, " ");
     // The reason is told once for the renames it refused.

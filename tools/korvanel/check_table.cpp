@@ -8,7 +8,7 @@
 #include "lib/companion/words/shown_text.h"
 #include "variants/variant_list.h"
 
-void PrintCheck(const CheckReport& report, const SimulatorFolder& found, std::ostream& out, bool colour) {
+void PrintCheck(const CheckReport& report, const SimulatorFolder& found, Sink& out, bool colour) {
   // The folder, and where it came from after it, or on a line of its own where both do not fit.
   const std::string folderShown = PrintableNative(report.folder);
   const std::string origin = "(" + OriginWords(found) + ")";
@@ -65,7 +65,7 @@ void PrintCheck(const CheckReport& report, const SimulatorFolder& found, std::os
         table.Add(row, 1);
       }
     }
-    table.Print(out, "  ", colour);
+    out << table.Text("  ", colour);
   }
   for (Level level : {Level::kWarning, Level::kNote}) {
     const unsigned count = report.Count(level);

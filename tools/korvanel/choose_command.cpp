@@ -129,7 +129,7 @@ std::string Heading(const Chosen& chosen) {
          ShownName(chosen.plan.path);
 }
 
-void PrintChosen(const Chosen& chosen, bool dryRun, const std::string& folder, std::ostream& out, bool colour) {
+void PrintChosen(const Chosen& chosen, bool dryRun, const std::string& folder, Sink& out, bool colour) {
   out << Paint("Choose for the next flight: " + Printable(Heading(chosen)), Colour::kHeading, colour) << '\n';
   const std::string file = ShortName(chosen.wanted.chosen, chosen.plan.path);
   if (chosen.plan.found) {
@@ -145,11 +145,11 @@ void PrintChosen(const Chosen& chosen, bool dryRun, const std::string& folder, s
   }
   for (size_t run = 0; run < chosen.made.size(); ++run) {
     out << '\n' << "Run " << run + 1 << " of " << chosen.plan.runs.size() << ":\n";
-    PrintPass(chosen.made[run], folder, out, colour);
+    out << PassText(chosen.made[run], folder, colour);
   }
   if (!chosen.made.empty() && chosen.made.back().Status() != 0) {
     out << '\n';
-    PrintUnfinished(chosen.made.back(), out, colour, FinishWith::kCommand);
+    out << UnfinishedText(chosen.made.back(), colour, FinishWith::kCommand);
   }
   if (!chosen.message.empty()) {
     out << Paint(Wrapped(Printable(chosen.message), ""), chosen.done ? Colour::kPlain : Colour::kBad, colour) << '\n';
@@ -279,8 +279,8 @@ void ChooseAll(const std::vector<ChoiceWanted>& wanted, bool dryRun, ChooseOutco
   }
 }
 
-void PrintOutcome(const ChooseOutcome& outcome, bool dryRun, const std::string& folder, std::ostream& out,
-                  std::ostream& err, bool colour) {
+void PrintOutcome(const ChooseOutcome& outcome, bool dryRun, const std::string& folder, Sink& out,
+                  Sink& err, bool colour) {
   for (size_t i = 0; i < outcome.choices.size(); ++i) {
     if (i > 0) out << '\n';
     PrintChosen(outcome.choices[i], dryRun, folder, out, colour);
@@ -314,49 +314,51 @@ Json OutcomeJson(const ChooseOutcome& outcome, bool dryRun, const std::string& f
 
 }  // namespace
 
-ChooseCommands::ChooseCommands(CLI::App& app) {
-  choose_ = app.add_subcommand("choose", "Make the next flight use a file of a group, by running that group's pass now");
-  fly_ = app.add_subcommand("fly", "Start the simulator, as its shortcut does");
-  choose_->add_option("pass", pass_, "start ([PathSwap2]) or stop ([PathSwap3])")->check(CLI::IsMember(PassWordList()));
-  choose_->add_option("N", position_, "The position, " + PositionRange())
-      ->check(CLI::Range(kFirstPosition, kLastPosition));
-  choose_->add_option("WHICH", which_,
-                      "The file: by the name it stands under now (active, second, or third for stop), or its label");
-  for (CLI::App* command : commands()) {
-    command->add_option("--label", label_, "Every file that carries this label, one for each group (a set)")
-        ->type_name("TEXT");
-  }
-  choose_->add_flag("--dry-run", dryRun_, "Show the renames it would make; rename nothing");
-  choose_->footer(ChooseHelp());
-  fly_->footer(FlyHelp());
-  // choose takes a position and its file, or --label alone; a name that the pass has not (third of
-  // a start group) is a mistake on the command line, as is no file at all.
-  choose_->parse_complete_callback([this] {
-    const bool byPosition = !pass_.empty() || position_ != 0 || !which_.empty();
-    if (!label_.empty() && byPosition) {
-      throw CLI::ValidationError("--label", "give either PASS N WHICH or --label TEXT, not both");
-    }
-    if (label_.empty() && (pass_.empty() || position_ == 0 || which_.empty())) {
-      throw CLI::ValidationError(
-          "choose", "give PASS N WHICH (as in " + Face().command + " choose stop 1 third), or --label TEXT");
-    }
-    if (label_.empty() && which_ == RoleName(kThird) && PassNamed(pass_)->variantCount < 3) {
-      throw CLI::ValidationError("WHICH", "a group of the " + std::string(WordsOf(*PassNamed(pass_)).word) +
-                                              " has no third variant: give active or second, or a label");
-    }
-  });
+ChooseCommands::ChooseCommands(const std::vector<Argument>& common) {
+  const Argument label = Option("--label", 0, "TEXT", "Every file that carries this label, one for each group (a set)");
+  const char* which = "The file: by the name it stands under now (active, second, or third for stop), or its label";
+  commands_ = {{"choose",
+                "Make the next flight use a file of a group, by running that group's pass now",
+                {PassArgument("start ([PathSwap2]) or stop ([PathSwap3])", false), PositionArgument(false, true),
+                 Positional("WHICH", "TEXT", which, false), label,
+                 Option("--dry-run", 0, "", "Show the renames it would make; rename nothing")},
+                ChooseHelp()},
+               {"fly", "Start the simulator, as its shortcut does", {label}, FlyHelp()}};
+  AddToEach(commands_, common);
 }
 
-int ChooseCommands::Run(bool json, std::ostream& out, std::ostream& err, bool colour) {
+void ChooseCommands::Take(CommandLine& line) {
+  if (!line.Names(commands_)) return;
+  name_ = line.command;
+  pass_ = line.Text("pass");
+  position_ = line.Number("N");
+  which_ = line.Text("WHICH");
+  label_ = line.Text("--label");
+  dryRun_ = line.Given("--dry-run");
+  if (name_ != "choose" || !line.mistake.empty()) return;
+  // choose takes a position and its file, or --label alone; a name that the pass has not (third of
+  // a start group) is a mistake on the command line, as is no file at all.
+  const bool byPosition = !pass_.empty() || position_ != 0 || !which_.empty();
+  if (!label_.empty() && byPosition) {
+    line.mistake = "--label: give either PASS N WHICH or --label TEXT, not both";
+  } else if (label_.empty() && (pass_.empty() || position_ == 0 || which_.empty())) {
+    line.mistake = "choose: give PASS N WHICH (as in " + Face().command + " choose stop 1 third), or --label TEXT";
+  } else if (label_.empty() && which_ == RoleName(kThird) && PassNamed(pass_)->variantCount < 3) {
+    line.mistake = "WHICH: a group of the " + std::string(WordsOf(*PassNamed(pass_)).word) +
+                   " has no third variant: give active or second, or a label";
+  }
+}
+
+int ChooseCommands::Run(bool json, Sink& out, Sink& err, bool colour) {
   const std::string folder = CurrentFolder();
-  const char* name = *choose_ ? "choose" : "fly";
+  const char* name = name_ == "choose" ? "choose" : "fly";
   // The simulator holds its files open and runs the stop pass as it closes, which moves them again.
   if (SimulatorRunning()) {
     const std::string message =
-        SimulatorRunningRefusal() + (*fly_ ? " It was not started again." : " Choose once it has closed.");
+        SimulatorRunningRefusal() + (name_ == "fly" ? " It was not started again." : " Choose once it has closed.");
     if (json) {
       Json refusal{{"command", name}, {"folder", JsonNative(folder)}};
-      if (*fly_) refusal["started"] = false;
+      if (name_ == "fly") refusal["started"] = false;
       refusal["refused"] = "simulator-running";
       refusal["message"] = message;
       refusal["status"] = 1;
@@ -385,8 +387,8 @@ int ChooseCommands::Run(bool json, std::ostream& out, std::ostream& err, bool co
   } else if (pass != nullptr) {
     FindLabel(which_, pass, position_, outcome, wanted);
   }
-  if (*choose_ || !label_.empty()) {
-    ChooseAll(wanted, *fly_ ? false : dryRun_, outcome);
+  if (name_ == "choose" || !label_.empty()) {
+    ChooseAll(wanted, name_ == "fly" ? false : dryRun_, outcome);
     for (const Chosen& one : outcome.choices) {
       for (const PassReport& run : one.made) {
         renamed_ = renamed_ || (run.ran && std::any_of(run.renames.begin(), run.renames.end(),
@@ -396,7 +398,7 @@ int ChooseCommands::Run(bool json, std::ostream& out, std::ostream& err, bool co
       }
     }
   }
-  if (*choose_) {
+  if (name_ == "choose") {
     json ? PrintJson(OutcomeJson(outcome, dryRun_, folder), out)
          : PrintOutcome(outcome, dryRun_, folder, out, err, colour);
     return outcome.Status();

@@ -57,51 +57,54 @@ With --json, one object on standard output (UTF-8):
 
 }  // namespace
 
-EditCommands::EditCommands(CLI::App& app) {
-  add_ = app.add_subcommand("add", "Put a path at the lowest free position of a section");
-  set_ = app.add_subcommand("set", "Put a path at position N of a section, in place of what stands there");
-  remove_ = app.add_subcommand("remove", "Take the path at position N out of a section");
-  for (CLI::App* command : commands()) {
-    command->add_option("pass", pass_, "start ([PathSwap2]) or stop ([PathSwap3])")
-        ->required()
-        ->check(CLI::IsMember(PassWordList()));
-    if (command != add_) {
-      command->add_option("N", position_, "The position, " + PositionRange())
-          ->required()
-          ->check(CLI::Range(kFirstPosition, kLastPosition));
-    }
-    if (command != remove_) {
+EditCommands::EditCommands(const std::vector<Argument>& common) {
+  commands_ = {{"add", "Put a path at the lowest free position of a section", {}, EditHelp()},
+               {"set", "Put a path at position N of a section, in place of what stands there", {}, EditHelp()},
+               {"remove", "Take the path at position N out of a section", {}, EditHelp()}};
+  for (Command& command : commands_) {
+    std::vector<Argument>& arguments = command.arguments;
+    arguments.push_back(PassArgument("start ([PathSwap2]) or stop ([PathSwap3])", true));
+    if (command.name != "add") arguments.push_back(PositionArgument(true, true));
+    if (command.name != "remove") {
       const char* words = "The file's path: relative to the folder typed in, or to the simulator's folder (below)";
-      command->add_option("PATH", path_, words)->required();
+      arguments.push_back(Positional("PATH", "TEXT", words, true));
+      arguments.push_back(
+          Option("--duplicate", 0, "", "List the path even where another key of the section names it already"));
     }
-    if (command != remove_) {
-      command->add_flag("--duplicate", duplicate_,
-                        "List the path even where another key of the section names it already");
-    }
-    command->add_flag("--dry-run", dryRun_, "Show the lines that would change; write nothing");
-    command->footer(EditHelp());
+    arguments.push_back(Option("--dry-run", 0, "", "Show the lines that would change; write nothing"));
   }
+  AddToEach(commands_, common);
 }
 
-int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std::string& typedIn) const {
+void EditCommands::Take(const CommandLine& line) {
+  if (!line.Names(commands_)) return;
+  name_ = line.command;
+  pass_ = line.Text("pass");
+  position_ = line.Number("N");
+  path_ = line.Text("PATH");
+  dryRun_ = line.Given("--dry-run");
+  duplicate_ = line.Given("--duplicate");
+}
+
+int EditCommands::Run(bool json, Sink& out, Sink& err, const std::string& typedIn) const {
   const Pass& pass = *PassNamed(pass_);
-  EditRequest request{&pass, *add_ ? EditAction::kAdd : *set_ ? EditAction::kSet : EditAction::kRemove, position_, "",
+  EditRequest request{&pass, name_ == "add" ? EditAction::kAdd : name_ == "set" ? EditAction::kSet : EditAction::kRemove, position_, "",
                       dryRun_, {}, duplicate_};
   EditResult result{EditResult::Status::kRefused, 0, "", {}, {}};
   // A path that the code page cannot hold is named as it was typed, in the terminal's own text; the
   // rest of the message is in the code page, as every message of the editing core is.
-  const bool namesTyped = !remove_->parsed() && !ArgumentInSystemText(path_, request.path);
+  const bool namesTyped = name_ != "remove" && !ArgumentInSystemText(path_, request.path);
   const std::string typed = "The path \"";
   std::string stored;
   std::string problem;
   if (namesTyped) {
     result.message = "\" holds a character that the system's code page cannot hold, so the module could not name "
                      "the file. Rename the file or folder with letters of the code page.";
-  } else if (!remove_->parsed() && !PathFromCommandLine(request.path, typedIn, pass, stored, problem)) {
+  } else if (name_ != "remove" && !PathFromCommandLine(request.path, typedIn, pass, stored, problem)) {
     result.message = problem;
   } else {
     const std::string given = request.path;
-    if (!remove_->parsed()) request.path = stored;
+    if (name_ != "remove") request.path = stored;
     result = EditConfiguration(request);
     if (result.listedAlready) result.message += " To list it again all the same, give --duplicate.";
     // A path taken otherwise than typed is named both ways, in a change and in a refusal alike.
@@ -120,7 +123,7 @@ int EditCommands::Run(bool json, std::ostream& out, std::ostream& err, const std
     result.message = result.message.empty() ? now : result.message + " " + now;
   }
   const int status = changed ? 0 : 1;
-  const char* name = *add_ ? "add" : *set_ ? "set" : "remove";
+  const std::string& name = name_;
   if (json) {
     Json report;
     report["command"] = name;

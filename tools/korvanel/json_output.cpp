@@ -42,7 +42,7 @@ Json JsonNative(const std::string& text) {
   return kSystemNamesInCodePage ? JsonText(text) : Json(EscapedText(text, true, false));
 }
 
-void PrintJson(const Json& value, std::ostream& out) {
+void PrintJson(const Json& value, Sink& out) {
   out << value.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
@@ -62,7 +62,7 @@ Json NamedFileJson(const std::optional<NamedFile>& file) {
   return {{"name", JsonText(file->name)}, {"label", file->label ? JsonText(*file->label) : Json()}};
 }
 
-void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out) {
+void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, Sink& out) {
   Json sections = Json::array();
   for (const SectionReport& section : report.sections) {
     Json positions = Json::array();
@@ -201,6 +201,6 @@ Json PassJson(const PassReport& report, const std::string& folder) {
   };
 }
 
-void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out) {
+void PrintPassJson(const PassReport& report, const std::string& folder, Sink& out) {
   PrintJson(PassJson(report, folder), out);
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 #include "lib/companion/report/check_report.h"
 #include "lib/companion/report/next_by_name.h"
 #include "lib/companion/simulator/simulator_folder.h"
+#include "tools/korvanel/sink.h"
 
 // JSON output, with keys in the order they are set, so that the documented shape reads in order.
 using Json = nlohmann::ordered_json;
@@ -27,7 +27,7 @@ Json JsonNative(const std::string& text);
 
 // Writes `value` indented two spaces a level, with a line end. It never throws on text that is not
 // UTF-8 (JsonText leaves none), but shows such bytes as U+FFFD.
-void PrintJson(const Json& value, std::ostream& out);
+void PrintJson(const Json& value, Sink& out);
 
 // The help's words for the exit status of a report that could not be written, a line after the
 // other statuses: "Exit status 3: ...".
@@ -38,8 +38,8 @@ extern const char* const kReportLostWords;
 std::string CouldNotRunJsonWords(const std::string& commands);
 
 // `check` of the simulator's folder `found`, and `plan` or `run`, as one object each.
-void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, std::ostream& out);
-void PrintPassJson(const PassReport& report, const std::string& folder, std::ostream& out);
+void PrintCheckJson(const CheckReport& report, const SimulatorFolder& found, Sink& out);
+void PrintPassJson(const PassReport& report, const std::string& folder, Sink& out);
 
 // A file by its name now and its label, {name, label}, or null for none (next_by_name.h).
 Json NamedFileJson(const std::optional<NamedFile>& file);

@@ -74,33 +74,40 @@ std::string Shown(const NamedFile& file, const std::string& path) {
 
 }  // namespace
 
-LabelCommands::LabelCommands(CLI::App& app) {
-  label_ = app.add_subcommand("label", "Give the file under a name of position N a label, or take it off");
-  next_ = app.add_subcommand("next", "Show which file of each group the next flight uses, by label or name");
-  label_->add_option("pass", pass_, "start ([PathSwap2]) or stop ([PathSwap3])")
-      ->required()
-      ->check(CLI::IsMember(PassWordList()));
-  label_->add_option("N", position_, "The position, " + PositionRange())->required();
-  label_->add_option("name", role_, "active, second or third: the name the file stands under now")
-      ->required()
-      ->check(CLI::IsMember(kLabelRoles));
-  text_option_ = label_->add_option("TEXT", text_, "The label");
-  label_->add_flag("--clear", clear_, "Take the file's label off");
-  label_->footer(LabelHelp());
-  next_->footer(NextHelp());
+LabelCommands::LabelCommands(const std::vector<Argument>& common) {
+  Argument role = Positional("name", "TEXT", "active, second or third: the name the file stands under now", true);
+  role.words = kLabelRoles;
+  commands_ = {{"label",
+                "Give the file under a name of position N a label, or take it off",
+                {PassArgument("start ([PathSwap2]) or stop ([PathSwap3])", true), PositionArgument(true, false), role,
+                 Positional("TEXT", "TEXT", "The label", false), Option("--clear", 0, "", "Take the file's label off")},
+                LabelHelp()},
+               {"next", "Show which file of each group the next flight uses, by label or name", {}, NextHelp()}};
+  AddToEach(commands_, common);
 }
 
-int LabelCommands::Run(bool json, std::ostream& out, std::ostream& err, bool colour) const {
-  return *label_ ? RunLabel(json, out, err) : RunNext(json, out, colour);
+void LabelCommands::Take(const CommandLine& line) {
+  if (!line.Names(commands_)) return;
+  name_ = line.command;
+  pass_ = line.Text("pass");
+  position_ = line.Number("N");
+  role_ = line.Text("name");
+  text_ = line.Text("TEXT");
+  textGiven_ = line.Given("TEXT");
+  clear_ = line.Given("--clear");
 }
 
-int LabelCommands::RunLabel(bool json, std::ostream& out, std::ostream& err) const {
+int LabelCommands::Run(bool json, Sink& out, Sink& err, bool colour) const {
+  return name_ == "label" ? RunLabel(json, out, err) : RunNext(json, out, colour);
+}
+
+int LabelCommands::RunLabel(bool json, Sink& out, Sink& err) const {
   const Pass& pass = *PassNamed(pass_);
   LabelRequest request{&pass, position_, RoleOf(role_), "", clear_};
   LabelResult result;
   if (clear_ && !text_.empty()) {
     result.message = "--clear takes a label off, so it takes no TEXT: leave out " + Quoted(text_) + ".";
-  } else if (!clear_ && text_option_->count() == 0) {
+  } else if (!clear_ && !textGiven_) {
     result.message = "Give the label as TEXT after the name (" + Face().command + " label " + pass_ + " " +
                      std::to_string(position_) + " " + role_ + " \"Harbour: winter\"), or --clear to take one off.";
   } else if (!ArgumentInSystemText(text_, request.label)) {
@@ -135,7 +142,7 @@ int LabelCommands::RunLabel(bool json, std::ostream& out, std::ostream& err) con
   return status;
 }
 
-int LabelCommands::RunNext(bool json, std::ostream& out, bool colour) const {
+int LabelCommands::RunNext(bool json, Sink& out, bool colour) const {
   const CheckReport report = CheckConfiguration();
   const std::vector<NextFlightGroup> groups = NextFlightByName(report);
   if (json) {
@@ -176,15 +183,15 @@ int LabelCommands::RunNext(bool json, std::ostream& out, bool colour) const {
   }
   if (shown == 0) {
     out << "No group listed holds a file, so the module switches nothing for the next flight. To list one, " +
-             Face().addFile + ".\n";
+               Face().addFile + ".\n";
     return 0;
   }
-  table.Print(out, "", colour);
+  out << table.Text("", colour);
   return 0;
 }
 
 std::string LabelCommands::WhatWasDone(int status) const {
-  if (!*label_) return "Nothing was changed on disk.";
+  if (name_ != "label") return "Nothing was changed on disk.";
   return BesideConfiguration(kLabelsFile) +
          (status == 0 ? " was changed as asked: " + Face().command + " check shows the labels now." : " was left as it was.");
 }

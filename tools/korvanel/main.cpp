@@ -1,9 +1,7 @@
 // korvanel: the Korvanel module's companion. It checks a configuration against the files on disk,
 // shows what the next start or stop would rename, and runs a pass on demand, reading the
 // configuration and renaming exactly as the module does.
-#include <CLI/CLI.hpp>
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "lib/companion/words/shown_text.h"
 #include "tools/korvanel/check_table.h"
 #include "tools/korvanel/choose_command.h"
+#include "tools/korvanel/command_line.h"
 #include "tools/korvanel/edit_command.h"
 #include "tools/korvanel/json_output.h"
 #include "tools/korvanel/label_command.h"
@@ -92,19 +91,13 @@ A run refused while the simulator runs prints instead:
          CouldNotRunJsonWords("\"plan\"|\"run\"");
 }
 
-struct Options {
-  std::string folder;  // empty: not given
-  bool json = false;
-  std::string pass;
-  unsigned position = 0;  // 0: not given, every position
-};
-
-// The options of every command, for a program started as `typed`.
-void AddCommonOptions(CLI::App& command, Options& options, const std::string& typed) {
-  command.add_option("-C,--folder", options.folder,
-                     "The simulator's folder, where modules\\Korvanel.ini is looked for (default: as " + typed +
-                         " --help says)");
-  command.add_flag("--json", options.json, "Print one JSON object instead of tables");
+// The options of every command, for a program started as `typed`. They go before the command or
+// after it: `korvanel -C FOLDER check` and `korvanel check -C FOLDER` are the same.
+std::vector<Argument> CommonOptions(const std::string& typed) {
+  return {Option("--folder", 'C', "TEXT",
+                 "The simulator's folder, where modules\\Korvanel.ini is looked for (default: as " + typed +
+                     " --help says)"),
+          Option("--json", 0, "", "Print one JSON object instead of tables")};
 }
 
 // The folder given with -C or --folder that holds a double quote, or empty. A batch file's
@@ -138,9 +131,9 @@ int CouldNotRun(bool json, const std::string& command, const char* error, const 
   if (json) {
     PrintJson(Json{{"command", command.empty() ? Json() : Json(command)}, {"error", error},
                    {"message", JsonNative(message)}, {"status", 2}},
-              std::cout);
+              StandardOutput());
   } else {
-    std::cerr << "korvanel: " << PrintableNative(message) << "\n";
+    StandardError() << "korvanel: " << PrintableNative(message) << "\n";
   }
   return 2;
 }
@@ -149,17 +142,14 @@ int CouldNotRun(bool json, const std::string& command, const char* error, const 
 // stream) is lost, though the command was done all the same (`done` says what it did): that is said
 // on standard error where it can be, and the exit status 3 says it too, over the command's own.
 int Reported(int status, const std::string& command, const std::string& done) {
-  std::cout.flush();
-  const bool outLost = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  const bool outLost = !FlushStandardOutput();
   const std::string why = outLost ? WriteFailure() : "";
-  std::cerr.flush();
-  const bool errLost = !std::cerr || std::ferror(stderr) != 0;
+  const bool errLost = !StandardErrorWritten();
   if (!outLost && !errLost) return status;
   if (outLost) {
-    std::cerr << "korvanel" << (command.empty() ? "" : " " + command) << ": the report could not be written to "
+    StandardError() << "korvanel" << (command.empty() ? "" : " " + command) << ": the report could not be written to "
               << "standard output (" << why << "), so it is lost. " << done << " (Its exit status would have been "
-              << status << ".)\n"
-              << std::flush;
+              << status << ".)\n";
   }
   return 3;
 }
@@ -236,38 +226,34 @@ int main(int argc, char** argv) {
   const std::string typed = CommandAsTyped(argc > 0 ? argv[0] : nullptr);
   static FaceWords words = ConsoleWords(typed);
   SpeakAs(words);
-  CLI::App app{"korvanel: checks a Korvanel configuration against the files on disk, shows what the next start or "
-               "stop of the simulator would rename, and runs a pass on demand, exactly as the module does.",
-               typed};
-  app.require_subcommand(1);
-  // A path that begins with "/" is a path (a Linux one under Wine), never an option, on Windows too.
-  app.allow_windows_style_options(false);
-  app.footer(Footer(typed));
-  Options options;
-  CLI::App* check = app.add_subcommand("check", "Check the configuration against the files on disk");
-  CLI::App* plan = app.add_subcommand("plan", "Show the renames the next start or stop would make; changes nothing");
-  CLI::App* run = app.add_subcommand("run", "Run the start or stop pass now, and show each rename and its result");
-  check->footer(CheckHelp() + CodeLines<Verdict>("Verdicts") + CodeLines<FindingCode>("Finding codes"));
-  // The common options go before the command or after it: `korvanel -C FOLDER check` and
-  // `korvanel check -C FOLDER` are the same.
-  for (CLI::App* command : {&app, check, plan, run}) AddCommonOptions(*command, options, typed);
-  for (CLI::App* command : {plan, run}) {
-    command->add_option("pass", options.pass, "start or stop")->required()->check(CLI::IsMember(PassWordList()));
-    const std::string positions = std::to_string(kFirstPosition) + " to " + std::to_string(kLastPosition);
-    command->add_option("--position", options.position, "Only the renames of position N (" + positions + ")")
-        ->type_name("N")
-        ->check(CLI::Range(kFirstPosition, kLastPosition));
-    command->footer(PassLines() + PassHelp());
+  const std::vector<Argument> common = CommonOptions(typed);
+  const Command program{"",
+                        "korvanel: checks a Korvanel configuration against the files on disk, shows what the next "
+                        "start or stop of the simulator would rename, and runs a pass on demand, exactly as the "
+                        "module does.",
+                        common, Footer(typed)};
+  const Argument passArgument = PassArgument("start or stop", true);
+  Argument position = Option("--position", 0, "N",
+                             "Only the renames of position N (" + std::to_string(kFirstPosition) + " to " +
+                                 std::to_string(kLastPosition) + ")");
+  position.lowest = kFirstPosition;
+  position.highest = kLastPosition;
+  std::vector<Command> commands{
+      {"check", "Check the configuration against the files on disk", common,
+       CheckHelp() + CodeLines<Verdict>("Verdicts") + CodeLines<FindingCode>("Finding codes")},
+      {"plan", "Show the renames the next start or stop would make; changes nothing",
+       {passArgument, common[0], common[1], position}, PassLines() + PassHelp()},
+      {"run", "Run the start or stop pass now, and show each rename and its result",
+       {passArgument, common[0], common[1], position}, PassLines() + PassHelp()}};
+  // add, set and remove: editing the configuration (edit_command.cpp); label and next: the users'
+  // labels of files, and the next flight by name (label_command.cpp); choose and fly: the next
+  // flight's files, and starting the simulator (choose_command.cpp).
+  EditCommands edits(common);
+  LabelCommands labels(common);
+  ChooseCommands choices(common);
+  for (const std::vector<Command>* more : {&edits.commands(), &labels.commands(), &choices.commands()}) {
+    commands.insert(commands.end(), more->begin(), more->end());
   }
-  // add, set and remove: editing the configuration (edit_command.cpp).
-  EditCommands edits(app);
-  for (CLI::App* command : edits.commands()) AddCommonOptions(*command, options, typed);
-  // label and next: the users' labels of files, and the next flight by name (label_command.cpp).
-  LabelCommands labels(app);
-  for (CLI::App* command : labels.commands()) AddCommonOptions(*command, options, typed);
-  // choose and fly: the next flight's files, and starting the simulator (choose_command.cpp).
-  ChooseCommands choices(app);
-  for (CLI::App* command : choices.commands()) AddCommonOptions(*command, options, typed);
   GuardStandardStreams();
   const std::string quoted = QuotedFolderArgument(argc, argv);
   if (!quoted.empty()) {
@@ -285,111 +271,113 @@ int main(int argc, char** argv) {
   if (doubleClicked) words = DoubleClickedWords(argv[0], SimulatorFolder{});
   char checkCommand[] = "check";
   char* checkArguments[] = {argv[0], checkCommand, nullptr};
-  std::vector<CLI::App*> commands{check, plan, run};
-  for (CLI::App* command : edits.commands()) commands.push_back(command);
-  for (CLI::App* command : labels.commands()) commands.push_back(command);
-  for (CLI::App* command : choices.commands()) commands.push_back(command);
-  try {
-    doubleClicked ? app.parse(2, checkArguments) : app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    // Help is a success; every mistake on the command line exits with 2, in JSON too where asked.
-    std::string name;
-    for (CLI::App* command : commands) {
-      if (command->parsed()) name = command->get_name();
+  CommandLine line = doubleClicked ? ParseCommandLine(program, commands, 2, checkArguments)
+                                   : ParseCommandLine(program, commands, argc, argv);
+  edits.Take(line);
+  labels.Take(line);
+  choices.Take(line);
+  const std::string name = line.command;
+  if (line.help) {
+    // Help is a success, of the command named, else of the program.
+    const Command* shown = &program;
+    for (const Command& command : commands) {
+      if (command.name == name) shown = &command;
     }
-    const bool help = error.get_exit_code() == 0;
-    const int status = help || !JsonAsked(argc, argv)
-                           ? (app.exit(error) == 0 ? 0 : 2)
-                           : CouldNotRun(true, name, "usage",
-                                         std::string(error.what()) + ". Run " + typed + " --help, or " + typed +
-                                             " " + (name.empty() ? "COMMAND" : name) + " --help, for what it takes.");
+    StandardOutput() << HelpText(*shown, shown == &program ? commands : std::vector<Command>{}, typed);
+    return Reported(0, name, "Nothing was done.");
+  }
+  if (!line.mistake.empty()) {
+    // Every mistake on the command line exits with 2, in JSON too where asked.
+    const int status = CouldNotRun(JsonAsked(argc, argv), name, "usage",
+                                   line.mistake + ". Run " + typed + " --help, or " + typed + " " +
+                                       (name.empty() ? "COMMAND" : name) + " --help, for what it takes.");
     return Reported(status, name, "Nothing was done.");
   }
-  std::string name;
-  for (CLI::App* command : commands) {
-    if (*command) name = command->get_name();
-  }
+  const bool json = line.Given("--json");
 
   // Double-clicked, the console closes as soon as the program ends: what it shows waits for Enter.
-  const auto waitForEnter = [&](std::ostream& out) {
+  const auto waitForEnter = [&](Sink& out) {
     if (!doubleClicked) return;
-    out << "\nPress Enter to close this window." << std::flush;
-    std::string line;
-    std::getline(std::cin, line);
+    out << "\nPress Enter to close this window.";
+    ReadLine();
   };
   // A path given to add or set may be meant from the folder the command was typed in.
   std::string typedIn;
   if (!CurrentFolderAsName(typedIn)) typedIn.clear();
   // The module reads its configuration relative to the current folder, and so, to read it the same
   // way, does the companion: it makes the simulator's folder the current one.
-  const bool given = !options.folder.empty();
-  const SimulatorFolder found = given ? SimulatorFolder{FolderOrigin::kGiven, options.folder, "", "", "", ""}
+  const bool given = !line.Text("--folder").empty();
+  const SimulatorFolder found = given ? SimulatorFolder{FolderOrigin::kGiven, line.Text("--folder"), "", "", "", ""}
                                       : FindSimulatorFolder("korvanel", ProgramFolder());
   if (doubleClicked) words = DoubleClickedWords(argv[0], found);
   if (found.origin == FolderOrigin::kNone) {
-    const int status = CouldNotRun(options.json, name, "no-simulator-folder",
+    const int status = CouldNotRun(json, name, "no-simulator-folder",
                                    "found no simulator's folder: " + found.whyNone + " " +
                                        Sentence(Face().otherFolder) +
                                        (doubleClicked ? "." : ", or run korvanel from the simulator's folder."));
-    waitForEnter(std::cerr);
+    waitForEnter(StandardError());
     return Reported(status, name, "Nothing was done.");
   }
   std::string problem;
   if (!EnterFolder(found.folder, problem)) {
-    const int status = CouldNotRun(options.json, name, "folder-not-usable",
+    const int status = CouldNotRun(json, name, "folder-not-usable",
                                    "cannot use \"" + found.folder + "\" as the simulator's folder: " + problem +
                                        (given ? ". Check the folder's name: it is the one that holds the modules folder."
                                               : ". " + Sentence(Face().otherFolder) + "."));
-    waitForEnter(std::cerr);
+    waitForEnter(StandardError());
     return Reported(status, name, "Nothing was done.");
   }
   const std::string folder = CurrentFolder();
   // Standard output is made ready for whatever is printed (a console takes large writes); colour is
   // for the tables alone.
-  const bool colour = PrepareTerminal() && !options.json;
+  const bool colour = PrepareTerminal() && !json;
 
+  Sink& out = StandardOutput();
+  Sink& err = StandardError();
   if (edits.chosen()) {
-    const int status = edits.Run(options.json, std::cout, std::cerr, typedIn);
+    const int status = edits.Run(json, out, err, typedIn);
     return Reported(status, name, edits.WhatWasDone(status));
   }
   if (labels.chosen()) {
-    const int status = labels.Run(options.json, std::cout, std::cerr, colour);
+    const int status = labels.Run(json, out, err, colour);
     return Reported(status, name, labels.WhatWasDone(status));
   }
   if (choices.chosen()) {
-    const int status = choices.Run(options.json, std::cout, std::cerr, colour);
+    const int status = choices.Run(json, out, err, colour);
     return Reported(status, name, choices.WhatWasDone(status));
   }
   const std::string nothingChanged = "Nothing was changed on disk.";
-  if (*check) {
+  if (name == "check") {
     const CheckReport report = CheckConfiguration();
-    options.json ? PrintCheckJson(report, found, std::cout) : PrintCheck(report, found, std::cout, colour);
-    waitForEnter(std::cout);
+    json ? PrintCheckJson(report, found, out) : PrintCheck(report, found, out, colour);
+    waitForEnter(StandardOutput());
     return Reported(report.Count(Level::kWarning) == 0 ? 0 : 1, name, nothingChanged);
   }
-  const Pass& pass = *PassNamed(options.pass);
-  if (*run && SimulatorRunning()) {
+  const Pass& pass = *PassNamed(line.Text("pass"));
+  const bool plan = name == "plan";
+  if (!plan && SimulatorRunning()) {
     const std::string message = SimulatorRunningRefusal() + " (check and plan work while it runs.)";
-    if (options.json) {
+    if (json) {
       PrintJson(Json{{"command", "run"}, {"pass", WordsOf(pass).word}, {"section", pass.section},
                      {"folder", JsonNative(folder)}, {"refused", "simulator-running"}, {"message", message},
                      {"status", 1}},
-                std::cout);
+                out);
     } else {
-      std::cerr << "korvanel: " << message << "\n";
+      err << "korvanel: " << message << "\n";
     }
     return Reported(1, name, nothingChanged);
   }
   const PathsRead paths;
-  const PassReport report = *plan ? PlanPass(pass, paths, options.position) : RunPass(pass, paths, options.position);
-  if (options.json) {
-    PrintPassJson(report, folder, std::cout);
+  const unsigned only = line.Number("--position");
+  const PassReport report = plan ? PlanPass(pass, paths, only) : RunPass(pass, paths, only);
+  if (json) {
+    PrintPassJson(report, folder, out);
   } else {
-    PrintPass(report, folder, std::cout, colour);
-    if (report.Status() != 0) std::cout << '\n';
-    PrintUnfinished(report, std::cout, colour, FinishWith::kCommand);
+    out << PassText(report, folder, colour);
+    if (report.Status() != 0) out << '\n';
+    out << UnfinishedText(report, colour, FinishWith::kCommand);
   }
   return Reported(report.Status(), name,
-                  *plan ? nothingChanged
+                  plan ? nothingChanged
                         : "The run was made all the same: " + typed + " check shows where the files stand now.");
 }

@@ -2,7 +2,6 @@
 // groups that did not finish, and the file each group's active name holds.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "lib/companion/passes/next_flight.h"
@@ -13,13 +12,10 @@ inline constexpr char kPlanChangesNothing[] = "Nothing is changed on disk.";
 
 // The renames of the plan or run `report` in the simulator's folder `folder`, position by position,
 // what stands under each name after it, and how many renames were made. A plan says `disk` of the
-// disk after what the pass does; a question that shows it, what its answer makes of it. Made here as
-// text, so that a program that takes the text alone (the window) links no stream.
+// disk after what the pass does; a question that shows it, what its answer makes of it. Made as
+// text, so that no face links a stream to show it.
 std::string PassText(const PassReport& report, const std::string& folder, bool colour,
                      const std::string& disk = kPlanChangesNothing);
-inline void PrintPass(const PassReport& report, const std::string& folder, std::ostream& out, bool colour) {
-  out << PassText(report, folder, colour);
-}
 
 // How a face of the companion finishes a group that did not finish: `korvanel run PASS --position N`,
 // the command named as the console's words name it (FaceWords::command), or the window's button
@@ -30,9 +26,6 @@ enum class FinishWith { kCommand, kButton };
 // the group's active file stands now, and how to finish the group alone once the cause is gone.
 // Nothing at all for a run whose every group finished.
 std::string UnfinishedText(const PassReport& report, bool colour, FinishWith finish);
-inline void PrintUnfinished(const PassReport& report, std::ostream& out, bool colour, FinishWith finish) {
-  out << UnfinishedText(report, colour, finish);
-}
 
 // Why a group of `pass` whose holding name `holding` stands beside every variant name moves not at
 // all, in a sentence: as check says it of the group, and a run of it.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,8 +59,6 @@ class Table {
   };
   static Cell Name(std::string text, Colour colour = Colour::kPlain) { return {std::move(text), colour, false, true}; }
   void Add(std::vector<Cell> row, unsigned level = 0) { rows_.push_back({level, std::move(row)}); }
-  // Printed in the header, so that a program that takes the text alone links no stream.
-  void Print(std::ostream& out, const std::string& indent, bool colour) const { out << Text(indent, colour); }
   std::string Text(const std::string& indent, bool colour) const;
 
  private:
