@@ -757,6 +757,20 @@ TEST(Korvanel, TheCommandLineTakesOptionsWhereverTheyStand) {
       {{"remove", "stop", "--help", "9"}, 0, "remove [OPTIONS] pass N\n", nullptr},
   };
   ExpectOutcomes(cases);
+  // POSIXLY_CORRECT, which has both C libraries stop at the first positional argument where they
+  // would otherwise take the options after it, changes nothing: they stay options.
+#ifdef _WIN32
+  SetEnvironmentVariableA("POSIXLY_CORRECT", "1");
+#else
+  setenv("POSIXLY_CORRECT", "1", 1);
+#endif
+  ExpectOutcomes({{{"plan", "start", "--position", "2", "--json"}, 0, "\"position\": 2,", nullptr},
+                  {{"add", "start", "x", "--dry-run", "--json"}, 0, "\"dry_run\": true", nullptr}});
+#ifdef _WIN32
+  SetEnvironmentVariableA("POSIXLY_CORRECT", nullptr);
+#else
+  unsetenv("POSIXLY_CORRECT");
+#endif
   // Nothing was renamed or edited.
   EXPECT_EQ(sandbox.Files().at("a"), "a");
   EXPECT_EQ(ReadFile(sandbox.root() / "modules" / "Korvanel.ini"), "[PathSwap2]\nDynamicScenery1=a\nDynamicScenery2=b\n");

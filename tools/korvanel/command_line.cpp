@@ -11,7 +11,7 @@
 
 namespace {
 
-// The option that every command takes, the program too.
+// The help's line of -h,--help, which every command takes, and the program too.
 const char* const kHelpLine = "Print this help message and exit";
 
 // Whether `text` is a whole number that an unsigned holds: digits alone, nine at most.
@@ -19,12 +19,17 @@ bool WholeNumber(const std::string& text) {
   return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The only values that `argument` takes, as the help and the messages show them: "{start,stop}".
+std::string WordsShown(const Argument& argument) {
+  std::string words;
+  for (const std::string& word : argument.words) words += (words.empty() ? "" : ",") + word;
+  return "{" + words + "}";
+}
+
 // Why `value` is not one that `argument` takes, or empty where it is.
 std::string Refusal(const Argument& argument, const std::string& value) {
   if (!argument.words.empty() && std::find(argument.words.begin(), argument.words.end(), value) == argument.words.end()) {
-    std::string words;
-    for (const std::string& word : argument.words) words += (words.empty() ? "" : ",") + word;
-    return argument.name + ": " + value + " not in {" + words + "}";
+    return argument.name + ": " + value + " not in " + WordsShown(argument);
   }
   if (argument.highest != 0) {
     const unsigned long number = WholeNumber(value) ? std::strtoul(value.c_str(), nullptr, 10) : 0;
@@ -41,11 +46,7 @@ std::string Refusal(const Argument& argument, const std::string& value) {
 // The value's words in the help: "TEXT:{start,stop} REQUIRED", "N:UINT in [1 - 5]".
 std::string TypeShown(const Argument& argument) {
   std::string shown = argument.type;
-  if (!argument.words.empty()) {
-    shown += ":{";
-    for (const std::string& word : argument.words) shown += (word == argument.words.front() ? "" : ",") + word;
-    shown += "}";
-  }
+  if (!argument.words.empty()) shown += ":" + WordsShown(argument);
   if (argument.highest != 0) {
     shown += ":UINT in [" + std::to_string(argument.lowest) + " - " + std::to_string(argument.highest) + "]";
   }
@@ -59,6 +60,15 @@ std::string Row(const std::string& name, const std::string& words) {
   std::string row = "  " + name;
   row += row.size() >= kColumn ? "\n" + std::string(kColumn, ' ') : std::string(kColumn - row.size(), ' ');
   return row + words + "\n";
+}
+
+// What is wrong with an option that the C library refused, the argument `given`: one of `option`,
+// where it is one of ours, whose value is missing or that takes none ("--json=1": the C libraries
+// differ in which code they return for that), else one it does not know.
+std::string Mistake(const Argument* option, const std::string& given) {
+  if (option == nullptr) return "The following argument was not expected: " + given;
+  if (option->type.empty()) return option->name + " takes no value: give it alone";
+  return option->name + " is given without its value: write " + option->name + " " + option->type;
 }
 
 // Records what `line` was given for `argument`, and the first mistake.
@@ -77,8 +87,9 @@ void Take(const Argument& argument, const std::string& value, CommandLine& line)
 // follow them; else those from the first on, which names the command, left unparsed.
 std::vector<std::string> ParseOptions(const std::vector<Argument>& arguments, bool toCommand, int argc, char** argv,
                                       CommandLine& line) {
-  // "-" hands over each positional argument in its place, "+" stops at the first; ":" tells a
-  // missing value from an unknown option; both C libraries read the string so.
+  // "-" hands over each positional argument in its place, "+" stops at the first, whatever
+  // POSIXLY_CORRECT says; ":" tells a missing value from an unknown option; both C libraries read
+  // the string so.
   std::string letters = toCommand ? "+:h" : "-:h";
   std::vector<option> options;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -110,16 +121,10 @@ std::vector<std::string> ParseOptions(const std::vector<Argument>& arguments, bo
       line.help = true;
     } else if (code != '?' && code != ':') {
       Take(*named(code), optarg != nullptr ? optarg : "", line);
-    } else if (!line.mistake.empty()) {
-    } else if (const Argument* argument = named(optopt)) {
-      // A value missing, or one given to a flag ("--json=1"): the C libraries differ in which
-      // of the two codes they return for the second.
-      line.mistake = argument->type.empty()
-                         ? argument->name + " takes no value: give it alone"
-                         : argument->name + " is given without its value: write " + argument->name + " " + argument->type;
-    } else {
+    } else if (line.mistake.empty()) {
+      // An unknown short option is told by its letter, a long one by the argument just read.
       const std::string given = optopt != 0 ? "-" + std::string(1, static_cast<char>(optopt)) : argv[optind - 1];
-      line.mistake = "The following argument was not expected: " + given;
+      line.mistake = Mistake(named(optopt), given);
     }
   }
   for (int i = optind; i < argc; ++i) positionals.push_back(argv[i]);
