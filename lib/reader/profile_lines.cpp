@@ -1,5 +1,8 @@
 #include "lib/reader/profile_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "lib/text/ascii.h"
 #include "lib/text/utf8.h"
 
@@ -20,21 +23,32 @@ struct MarkedText {
   bool Blank(std::size_t i) const { return IsBlank(static_cast<unsigned char>(bytes[i])) && Plain(i); }
 };
 
+// Where byte `c` itself, no stand-in, first stands in the text from `from` to `to`; `to` where it
+// does not. The bytes are searched with memchr, as a line may be long and most lines hold no
+// stand-in at all.
+std::size_t FindPlain(const MarkedText& text, char c, std::size_t from, std::size_t to) {
+  while (from < to) {
+    const void* found = std::memchr(text.bytes.data() + from, c, to - from);
+    if (found == nullptr) return to;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.bytes.data());
+    if (text.Plain(at)) return at;
+    from = at + 1;
+  }
+  return to;
+}
+
 // The text from `from` to `to` as a name or value: blanks before it dropped; cut at a NUL, blanks
 // before the NUL kept; else blanks at its end dropped. False when it holds a stand-in.
 bool TrimmedPiece(const MarkedText& text, std::size_t from, std::size_t to, std::string& out) {
   while (from < to && text.Blank(from)) ++from;
-  const std::size_t nul = text.bytes.find('\0', from);
-  if (nul < to) {
-    to = nul;
+  const void* nul = std::memchr(text.bytes.data() + from, '\0', to - from);
+  if (nul != nullptr) {
+    to = static_cast<std::size_t>(static_cast<const char*>(nul) - text.bytes.data());
   } else {
     while (to > from && text.Blank(to - 1)) --to;
   }
   out.assign(text.bytes, from, to - from);
-  for (std::size_t i = from; i < to; ++i) {
-    if (!text.Plain(i)) return false;
-  }
-  return true;
+  return text.standIns.empty() || std::memchr(text.standIns.data() + from, '\1', to - from) == nullptr;
 }
 
 void Parse(ProfileLine& line) {
@@ -66,8 +80,7 @@ void Parse(ProfileLine& line) {
     return;
   }
   line.kind = ProfileLine::kKey;
-  std::size_t equals = start;
-  while (equals < size && !text.Is(equals, '=')) ++equals;
+  const std::size_t equals = FindPlain(text, '=', start, size);
   line.hasEquals = equals < size;
   line.plainName = TrimmedPiece(text, start, equals, line.name);
   if (!line.hasEquals) return;
@@ -95,14 +108,37 @@ bool ProfileLineReader::Feed(const char* bytes, std::size_t size) {
     if (!Start()) return false;
   }
   const bool plain = encoding_ == ProfileEncoding::kBytes;
+  // Where the next CR and the next LF stand in these bytes (`size` where none does), each found with
+  // memchr and kept until passed, so that the bytes are searched once whichever line end they use.
+  const auto next = [&](char end, std::size_t from) {
+    const void* found = std::memchr(bytes + from, end, size - from);
+    return found == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+  };
+  std::size_t cr = plain ? next('\r', i) : size;
+  std::size_t lf = plain ? next('\n', i) : size;
   while (i < size && !stopped_) {
-    if (!plain || afterCr_ || bytes[i] == '\r' || bytes[i] == '\n') {
+    // In 8-bit text an LF, or a CR with its LF among these bytes, ends the line at once, as
+    // Character ends it; a CR whose next byte is yet to come goes the long way.
+    const std::size_t lineEnd = !plain || afterCr_                                  ? 0
+                                : bytes[i] == '\n'                                  ? 1
+                                : bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2
+                                                                                    : 0;
+    if (lineEnd > 0) {
+      line_.end = offset_;
+      offset_ += lineEnd;
+      line_.next = offset_;
+      i += lineEnd;
+      EndLine();
+      continue;
+    }
+    if (!plain || afterCr_ || bytes[i] == '\r') {
       Byte(static_cast<unsigned char>(bytes[i++]));
       continue;
     }
     // 8-bit text up to the next line end goes into the line at once.
-    std::size_t end = i;
-    while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    if (cr < i) cr = next('\r', i);
+    if (lf < i) lf = next('\n', i);
+    const std::size_t end = std::min(cr, lf);
     line_.text.append(bytes + i, end - i);
     offset_ += end - i;
     line_.end = offset_;
