@@ -9,9 +9,10 @@
 // The profile reader under Wine keeps the last files it read, and reads one again only once its
 // time has changed: so before each timed check or reading the file is given a new time, and each
 // starts as a fresh process would, with the file not yet read. Each round times one of each, in
-// turns and changing which goes first; it prints the median of each, the median of the first of
-// the ten reads (the one that reads the file where the reader keeps it), and the median of the
-// rounds' ratios. Then it runs itself anew for each (`peak check`, `peak bare`, and `peak none`,
+// turns and changing which goes first, and beside them one reading of the file's lines as the
+// check makes it (lib/reader); it prints the median of each, the median of the first of the ten
+// reads (the one that reads the file where the reader keeps it), and the medians of the rounds'
+// ratios. Then it runs itself anew for each (`peak check`, `peak bare`, and `peak none`,
 // which does nothing) and prints the most memory that process held.
 //
 // check_cost_timing [ROUNDS [LINES]]
@@ -28,6 +29,9 @@
 
 #include "lib/companion/report/check.h"
 #include "lib/companion/simulator/simulator_folder.h"
+#include "lib/companion/system/system.h"
+#include "lib/reader/profile_lines.h"
+#include "tests/bench/other_sections.h"
 #include "tests/bench/own_peak.h"
 #include "tests/run_program.h"
 #include "tests/sandbox.h"
@@ -60,21 +64,11 @@ std::string GroupPath(const Pass& pass, unsigned position) {
   return std::string("Addon Scenery\\scenery\\") + pass.section + "_" + std::to_string(position) + ".bgl";
 }
 
-// One section of another program's, as a large file holds many: a comment and six keys.
-void AddOtherSection(std::string& config, unsigned number) {
-  const std::string area = std::to_string(number);
-  config += "[Area." + area + "]\r\n; Area " + area + ", as its installer wrote it\r\nTitle=Area " + area +
-            "\r\nLocal=Addon Scenery\\Area " + area + "\r\nLayer=" + area +
-            "\r\nActive=TRUE\r\nRequired=FALSE\r\n\r\n";
-}
-constexpr unsigned kOtherSectionLines = 8;
-
 // Lays out a configuration of about `lines` lines, with every variant of its groups on disk; returns
 // its number of lines.
 unsigned LayOut(const Sandbox& sandbox, unsigned lines) {
-  std::string config = "; The lists of Korvanel, amid the notes of other programs.\r\n\r\n";
-  unsigned count = 2;
   std::string lists;
+  unsigned count = 2;  // the comment and the blank line before everything
   for (const Pass* pass : kPasses) {
     lists += std::string("[") + pass->section + "]\r\n";
     for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
@@ -88,13 +82,7 @@ unsigned LayOut(const Sandbox& sandbox, unsigned lines) {
     count += 2 + kLastPosition;
   }
   const unsigned others = lines > count ? (lines - count) / kOtherSectionLines : 0;
-  config.reserve(static_cast<std::size_t>(others) * 160 + 1024);
-  for (unsigned other = 0; other < others; ++other) {
-    if (other == others / 2) config += lists;
-    AddOtherSection(config, other + 1);
-  }
-  if (others == 0) config += lists;
-  sandbox.WriteConfig(config);
+  sandbox.WriteConfig(AmidOtherSections(lists, others));
   return count + others * kOtherSectionLines;
 }
 
@@ -122,6 +110,18 @@ void Check() {
   const CheckReport report = CheckConfiguration();
   if (!report.configFound) Fail("the check found no configuration");
   PrintCheck(report, found, out, false);
+}
+
+// One reading of the file's lines, as the check makes it beside its ten reads, and nothing done
+// with them.
+void Lines() {
+  ProfileLineReader reader([](const ProfileLine&) { return true; });
+  std::string problem;
+  if (ReadFileInChunks(kConfigFileName, [&](const char* bytes, std::size_t size) { return reader.Feed(bytes, size); },
+                       problem) != FileState::kRead) {
+    Fail("the lines could not be read");
+  }
+  reader.Finish();
 }
 
 // The ten bare reads; returns the microseconds that the first took.
@@ -182,32 +182,34 @@ int main(int argc, char** argv) {
   const unsigned lines = LayOut(sandbox, wanted);
   const auto bytes = std::filesystem::file_size(std::filesystem::path(kModulesFolderName) / "Korvanel.ini");
 
-  std::vector<double> checks, bares, firsts, ratios;
+  std::vector<double> checks, bares, firsts, lineReadings, ratios, lineRatios;
   for (int round = -1; round < rounds; ++round) {
-    double took[2];
+    double took[3];
     double first = 0;
-    for (int at = 0; at < 2; ++at) {
-      const int which = (at + round + 2) % 2;
+    for (int at = 0; at < 3; ++at) {
+      const int which = (at + round + 3) % 3;
       Touch();
       const Clock::time_point start = Clock::now();
-      if (which == 0) {
-        Check();
-      } else {
-        first = Bare();
-      }
+      if (which == 0) Check();
+      if (which == 1) first = Bare();
+      if (which == 2) Lines();
       took[which] = MicrosecondsSince(start);
     }
     if (round < 0) continue;
     checks.push_back(took[0]);
     bares.push_back(took[1]);
     firsts.push_back(first);
+    lineReadings.push_back(took[2]);
     ratios.push_back(took[0] / took[1]);
+    lineRatios.push_back(took[2] / took[1]);
   }
   std::printf("%d rounds on a configuration of %u lines, %.1f MB; times are medians\n", rounds, lines,
               static_cast<double>(bytes) / 1e6);
   std::printf("  check: %.1f ms, its ten bare reads: %.1f ms (the first of them %.1f ms)\n", Median(checks) / 1e3,
               Median(bares) / 1e3, Median(firsts) / 1e3);
-  std::printf("  check / bare reads %.2f (median of the rounds' ratios)\n", Median(ratios));
+  std::printf("  one reading of its lines, as the check makes it: %.1f ms\n", Median(lineReadings) / 1e3);
+  std::printf("  check / bare reads %.2f, one reading of the lines / bare reads %.2f (medians of the rounds' ratios)\n",
+              Median(ratios), Median(lineRatios));
   PrintPeaks();
   return 0;
 }
