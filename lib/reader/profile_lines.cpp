@@ -1,6 +1,6 @@
 #include "lib/reader/profile_lines.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "lib/text/ascii.h"
@@ -22,6 +22,25 @@ struct MarkedText {
   bool Is(std::size_t i, char c) const { return bytes[i] == c && Plain(i); }
   bool Blank(std::size_t i) const { return IsBlank(static_cast<unsigned char>(bytes[i])) && Plain(i); }
 };
+
+// Where the first CR or LF stands in `bytes` from `from` on (`size` where none does), looked for
+// eight bytes at a time, in one pass for both, as most lines are longer than that: a word holds byte
+// `c` where the word XOR c has a zero byte, and (w - 0x0101...) & ~w & 0x8080... is nonzero exactly
+// where some byte of w is zero.
+std::size_t NextLineEnd(const char* bytes, std::size_t from, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  const auto holds = [](std::uint64_t word, unsigned char c) {
+    const std::uint64_t zeroWhereC = word ^ (kOnes * c);
+    return ((zeroWhereC - kOnes) & ~zeroWhereC & kHighBits) != 0;
+  };
+  for (std::uint64_t eight = 0; from + sizeof eight <= size; from += sizeof eight) {
+    std::memcpy(&eight, bytes + from, sizeof eight);
+    if (holds(eight, '\r') || holds(eight, '\n')) break;
+  }
+  while (from < size && bytes[from] != '\r' && bytes[from] != '\n') ++from;
+  return from;
+}
 
 // Where byte `c` itself, no stand-in, first stands in the text from `from` to `to`; `to` where it
 // does not. The bytes are searched with memchr, as a line may be long and most lines hold no
@@ -108,14 +127,6 @@ bool ProfileLineReader::Feed(const char* bytes, std::size_t size) {
     if (!Start()) return false;
   }
   const bool plain = encoding_ == ProfileEncoding::kBytes;
-  // Where the next CR and the next LF stand in these bytes (`size` where none does), each found with
-  // memchr and kept until passed, so that the bytes are searched once whichever line end they use.
-  const auto next = [&](char end, std::size_t from) {
-    const void* found = std::memchr(bytes + from, end, size - from);
-    return found == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
-  };
-  std::size_t cr = plain ? next('\r', i) : size;
-  std::size_t lf = plain ? next('\n', i) : size;
   while (i < size && !stopped_) {
     // In 8-bit text an LF, or a CR with its LF among these bytes, ends the line at once, as
     // Character ends it; a CR whose next byte is yet to come goes the long way.
@@ -136,9 +147,7 @@ bool ProfileLineReader::Feed(const char* bytes, std::size_t size) {
       continue;
     }
     // 8-bit text up to the next line end goes into the line at once.
-    if (cr < i) cr = next('\r', i);
-    if (lf < i) lf = next('\n', i);
-    const std::size_t end = std::min(cr, lf);
+    const std::size_t end = NextLineEnd(bytes, i, size);
     line_.text.append(bytes + i, end - i);
     offset_ += end - i;
     line_.end = offset_;
