@@ -330,19 +330,17 @@ LineMatch MatchLine(const ProfileLine& line, const std::string& wanted) {
   return line.plainName ? LineMatch::kTaken : LineMatch::kLookAlike;
 }
 
-bool FirstSection::Follow(const ProfileLine& line) {
+bool FirstSection::FollowSection(const ProfileLine& line) {
   if (ended_) return false;
-  if (line.kind == ProfileLine::kSection) {
-    ended_ = in_;
-    in_ = !ended_ && MatchLine(line, name_) == LineMatch::kTaken;
-  }
+  ended_ = in_;
+  in_ = !ended_ && MatchLine(line, name_) == LineMatch::kTaken;
   return !ended_;
 }
 
 ProfileSearch::ProfileSearch(const std::string& section, const std::string& key)
     : section_(section), key_(TrimmedProfileName(key)) {}
 
-bool ProfileSearch::Look(const ProfileLine& line) {
+bool ProfileSearch::LookClosely(const ProfileLine& line) {
   if (!section_.Follow(line)) return false;
   if (!section_.inSection() || line.kind != ProfileLine::kKey || MatchLine(line, key_) != LineMatch::kTaken) return true;
   line_ = line.number;
