@@ -78,6 +78,67 @@ TEST(ProfileLines, StreamsAndStops) {
 
 // Each stand-in keeps the letter it stands for, so that what the module reads instead can be told;
 // and a value knows where it begins in its line, and whether it lost its quotes.
+// The file comes in pieces of whatever size the system gives: a line end, a NUL, a "=" or a letter
+// that falls across two pieces, or at the end of one, makes the same lines, each in every part, as
+// the file read whole. Each case is fed in pieces of every size, and the reader's own result for it
+// whole is held to what the lines are.
+TEST(ProfileLines, PiecesOfAnySizeMakeTheSameLines) {
+  const auto all = [](const ProfileLine& line) {
+    std::string told;
+    for (const ProfileLine::StandIn& standIn : line.stoodFor) {
+      told += " " + std::to_string(standIn.at) + "+" + std::to_string(standIn.size) + ":" +
+              std::to_string(standIn.letter);
+    }
+    return Shown(line) + " #" + std::to_string(line.number) + " text=" + line.text + " marks=" +
+           std::to_string(std::count(line.standIns.begin(), line.standIns.end(), '\1')) + told +
+           " plain=" + std::to_string(line.plainName) + " at=" + std::to_string(line.valueAt) +
+           " quoted=" + std::to_string(line.quoted);
+  };
+  const std::string nul(1, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"every line end, a CR alone last", "k=v\r\n[s]\rj=w\n\n\r\r\nx\r",
+       {"key k=v [0,3,5)", "section s [5,8,9)", "key j=w [9,12,13)", "blank [13,13,14)", "blank [14,14,15)",
+        "blank [15,15,17)", "key x [17,18,19)"}},
+      {"LF CR is two line ends", "a=1\n\rb=2", {"key a=1 [0,3,4)", "blank [4,4,5)", "key b=2 [5,8,8)"}},
+      {"a NUL in a name and in a value", "k" + nul + "ey = v" + nul + "alue\r\n  k2 =  \"q\"  \n",
+       {"key k=v [0,13,15)", "key k2=q [15,28,29)"}},
+      {"a line longer than most pieces", "[PathSwap2]\r\nDynamicScenery1=" + std::string(70, 'a') + "\r\n",
+       {"section PathSwap2 [0,11,13)", "key DynamicScenery1=" + std::string(70, 'a') + " [13,99,101)"}},
+      {"UTF-8 with its mark: a letter of two bytes and one the code page lacks",
+       "\xEF\xBB\xBF[s]\r\nk=Caf\xC3\xA9\r\n\xEF\xBC\x9D=\xC4\x80\n",
+       {"section s [3,6,8)", "key k=Caf\xE9 [8,15,17)", "key ==A [17,23,24)"}},
+      {"UTF-16: a full-width \"=\" is no \"=\"", std::string("\xFF\xFE\x1D\xFF=\0a\0\r\0\n\0", 12),
+       {"key ==a [2,8,12)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> whole;
+    std::vector<std::string> shown;
+    for (const ProfileLine& line : ReadProfileLines(c.bytes)) {
+      whole.push_back(all(line));
+      shown.push_back(Shown(line));
+    }
+    EXPECT_EQ(shown, c.lines);
+    for (std::size_t piece = 1; piece <= c.bytes.size(); ++piece) {
+      SCOPED_TRACE("pieces of " + std::to_string(piece));
+      std::vector<std::string> pieces;
+      ProfileLineReader reader([&](const ProfileLine& line) {
+        pieces.push_back(all(line));
+        return true;
+      });
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+        reader.Feed(c.bytes.data() + at, std::min(piece, c.bytes.size() - at));
+      }
+      reader.Finish();
+      EXPECT_EQ(pieces, whole);
+    }
+  }
+}
+
 TEST(ProfileLines, StandInsKeepWhatTheyStandFor) {
   const auto utf16 = [](const std::u16string& text) {
     std::string bytes = "\xFF\xFE";

@@ -1,5 +1,8 @@
 #include "lib/reader/profile_lines.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "lib/text/ascii.h"
 #include "lib/text/utf8.h"
 
@@ -20,21 +23,51 @@ struct MarkedText {
   bool Blank(std::size_t i) const { return IsBlank(static_cast<unsigned char>(bytes[i])) && Plain(i); }
 };
 
+// Where the first CR or LF stands in `bytes` from `from` on (`size` where none does), looked for
+// eight bytes at a time, in one pass for both, as most lines are longer than that: a word holds byte
+// `c` where the word XOR c has a zero byte, and (w - 0x0101...) & ~w & 0x8080... is nonzero exactly
+// where some byte of w is zero.
+std::size_t NextLineEnd(const char* bytes, std::size_t from, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  const auto holds = [](std::uint64_t word, unsigned char c) {
+    const std::uint64_t zeroWhereC = word ^ (kOnes * c);
+    return ((zeroWhereC - kOnes) & ~zeroWhereC & kHighBits) != 0;
+  };
+  for (std::uint64_t eight = 0; from + sizeof eight <= size; from += sizeof eight) {
+    std::memcpy(&eight, bytes + from, sizeof eight);
+    if (holds(eight, '\r') || holds(eight, '\n')) break;
+  }
+  while (from < size && bytes[from] != '\r' && bytes[from] != '\n') ++from;
+  return from;
+}
+
+// Where byte `c` itself, no stand-in, first stands in the text from `from` to `to`; `to` where it
+// does not. The bytes are searched with memchr, as a line may be long and most lines hold no
+// stand-in at all.
+std::size_t FindPlain(const MarkedText& text, char c, std::size_t from, std::size_t to) {
+  while (from < to) {
+    const void* found = std::memchr(text.bytes.data() + from, c, to - from);
+    if (found == nullptr) return to;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.bytes.data());
+    if (text.Plain(at)) return at;
+    from = at + 1;
+  }
+  return to;
+}
+
 // The text from `from` to `to` as a name or value: blanks before it dropped; cut at a NUL, blanks
 // before the NUL kept; else blanks at its end dropped. False when it holds a stand-in.
 bool TrimmedPiece(const MarkedText& text, std::size_t from, std::size_t to, std::string& out) {
   while (from < to && text.Blank(from)) ++from;
-  const std::size_t nul = text.bytes.find('\0', from);
-  if (nul < to) {
-    to = nul;
+  const void* nul = std::memchr(text.bytes.data() + from, '\0', to - from);
+  if (nul != nullptr) {
+    to = static_cast<std::size_t>(static_cast<const char*>(nul) - text.bytes.data());
   } else {
     while (to > from && text.Blank(to - 1)) --to;
   }
   out.assign(text.bytes, from, to - from);
-  for (std::size_t i = from; i < to; ++i) {
-    if (!text.Plain(i)) return false;
-  }
-  return true;
+  return text.standIns.empty() || std::memchr(text.standIns.data() + from, '\1', to - from) == nullptr;
 }
 
 void Parse(ProfileLine& line) {
@@ -66,8 +99,7 @@ void Parse(ProfileLine& line) {
     return;
   }
   line.kind = ProfileLine::kKey;
-  std::size_t equals = start;
-  while (equals < size && !text.Is(equals, '=')) ++equals;
+  const std::size_t equals = FindPlain(text, '=', start, size);
   line.hasEquals = equals < size;
   line.plainName = TrimmedPiece(text, start, equals, line.name);
   if (!line.hasEquals) return;
@@ -96,13 +128,26 @@ bool ProfileLineReader::Feed(const char* bytes, std::size_t size) {
   }
   const bool plain = encoding_ == ProfileEncoding::kBytes;
   while (i < size && !stopped_) {
-    if (!plain || afterCr_ || bytes[i] == '\r' || bytes[i] == '\n') {
+    // In 8-bit text an LF, or a CR with its LF among these bytes, ends the line at once, as
+    // Character ends it; a CR whose next byte is yet to come goes the long way.
+    const std::size_t lineEnd = !plain || afterCr_                                  ? 0
+                                : bytes[i] == '\n'                                  ? 1
+                                : bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2
+                                                                                    : 0;
+    if (lineEnd > 0) {
+      line_.end = offset_;
+      offset_ += lineEnd;
+      line_.next = offset_;
+      i += lineEnd;
+      EndLine();
+      continue;
+    }
+    if (!plain || afterCr_ || bytes[i] == '\r') {
       Byte(static_cast<unsigned char>(bytes[i++]));
       continue;
     }
     // 8-bit text up to the next line end goes into the line at once.
-    std::size_t end = i;
-    while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    const std::size_t end = NextLineEnd(bytes, i, size);
     line_.text.append(bytes + i, end - i);
     offset_ += end - i;
     line_.end = offset_;
@@ -285,19 +330,17 @@ LineMatch MatchLine(const ProfileLine& line, const std::string& wanted) {
   return line.plainName ? LineMatch::kTaken : LineMatch::kLookAlike;
 }
 
-bool FirstSection::Follow(const ProfileLine& line) {
+bool FirstSection::FollowSection(const ProfileLine& line) {
   if (ended_) return false;
-  if (line.kind == ProfileLine::kSection) {
-    ended_ = in_;
-    in_ = !ended_ && MatchLine(line, name_) == LineMatch::kTaken;
-  }
+  ended_ = in_;
+  in_ = !ended_ && MatchLine(line, name_) == LineMatch::kTaken;
   return !ended_;
 }
 
 ProfileSearch::ProfileSearch(const std::string& section, const std::string& key)
     : section_(section), key_(TrimmedProfileName(key)) {}
 
-bool ProfileSearch::Look(const ProfileLine& line) {
+bool ProfileSearch::LookClosely(const ProfileLine& line) {
   if (!section_.Follow(line)) return false;
   if (!section_.inSection() || line.kind != ProfileLine::kKey || MatchLine(line, key_) != LineMatch::kTaken) return true;
   line_ = line.number;

@@ -154,12 +154,14 @@ class FirstSection {
  public:
   explicit FirstSection(const std::string& name) : name_(TrimmedProfileName(name)) {}
   // Follows the file to its next line; false once the section has ended, for that line and every
-  // later one.
-  bool Follow(const ProfileLine& line);
+  // later one. Only a section line begins or ends a section.
+  bool Follow(const ProfileLine& line) { return line.kind == ProfileLine::kSection ? FollowSection(line) : !ended_; }
   // Whether the line followed last lies in the section (its own line included).
   bool inSection() const { return in_; }
 
  private:
+  bool FollowSection(const ProfileLine& line);
+
   std::string name_;
   bool in_ = false;
   bool ended_ = false;
@@ -170,8 +172,11 @@ class FirstSection {
 class ProfileSearch {
  public:
   ProfileSearch(const std::string& section, const std::string& key);
-  // Looks at the next line; false once the search is decided.
-  bool Look(const ProfileLine& line);
+  // Looks at the next line; false once the search is decided. Only a section line or a line in the
+  // section can decide it; the other lines, most lines of a large file, are passed at once.
+  bool Look(const ProfileLine& line) {
+    return line.kind != ProfileLine::kSection && !section_.inSection() ? section_.Follow(line) : LookClosely(line);
+  }
   // The number of the key's line that the search took, with "=" or without; 0 when none.
   unsigned line() const { return line_; }
   // Whether it found a value: the key's line has "=".
@@ -181,6 +186,8 @@ class ProfileSearch {
   bool quoted() const { return quoted_; }
 
  private:
+  bool LookClosely(const ProfileLine& line);
+
   FirstSection section_;
   std::string key_;
   unsigned line_ = 0;

@@ -3,8 +3,10 @@
 //
 // Check: the configuration checked and printed as korvanel prints it, as text and, beside it, as
 // JSON, on files of 1 KB to 100 MB that are all one long section name, key or unreadable line, or
-// letters outside Windows-1252 in UTF-16 (in one line, in one value, or in lines of 80 bytes); and
-// as the floor, the file's lines read once, which every check does at the least. For each it
+// letters outside Windows-1252 in UTF-16 (in one line, in one value, or in lines of 80 bytes), or
+// many short lines of other programs' sections around both lists; and as the floor, the file's
+// lines read once, which every check does at the least, and for the many short lines also the ten
+// reads of the positions as the module makes them, a check's floor under Windows. For each it
 // reports the time per MB of the file and the memory held at most (counted by this program's own
 // operator new, measured.h) as a multiple of the file's size. Both stay flat as the file grows
 // where check is linear in it.
@@ -22,6 +24,7 @@
 #include "lib/companion/system/system.h"
 #include "lib/reader/profile_lines.h"
 #include "tests/bench/measured.h"
+#include "tests/bench/other_sections.h"
 #include "tests/sandbox.h"
 #include "tools/korvanel/check_table.h"
 #include "tools/korvanel/json_output.h"
@@ -96,7 +99,22 @@ std::string Utf16Lines(std::size_t size) {
   return Utf16(text);
 }
 
-enum class Output { kText, kJson, kLinesOnly };
+// Both lists amid the other sections of a large real file (other_sections.h), in lines of 19 bytes
+// on average: 1,000,000 lines at 19 MB.
+std::string ManyLines(std::size_t size) {
+  std::string lists;
+  for (const char* section : {"PathSwap2", "PathSwap3"}) {
+    lists += std::string("[") + section + "]\r\n";
+    for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+      lists += PositionKey(position) + std::string("=Addon Scenery\\scenery\\") + section + "_" +
+               std::to_string(position) + ".bgl\r\n";
+    }
+    lists += "\r\n";
+  }
+  return AmidOtherSections(lists, static_cast<unsigned>(size / 150));
+}
+
+enum class Output { kText, kJson, kLinesOnly, kTenReads };
 
 // The check of the configuration that `make` makes in state.range(0) bytes, as `output`.
 void Check(benchmark::State& state, std::string (*make)(std::size_t), Output output) {
@@ -109,7 +127,14 @@ void Check(benchmark::State& state, std::string (*make)(std::size_t), Output out
   std::size_t printed = 0;
   const std::size_t most = TimedAndCounted(state, [] {}, [&] {
     CountingSink out;
-    if (output == Output::kLinesOnly) {
+    if (output == Output::kTenReads) {
+      char path[kPathBufferSize];
+      for (const char* section : {"PathSwap2", "PathSwap3"}) {
+        for (unsigned position = kFirstPosition; position <= kLastPosition; ++position) {
+          ReadVariantPath(section, position, path);
+        }
+      }
+    } else if (output == Output::kLinesOnly) {
       ProfileLineReader reader([](const ProfileLine&) { return true; });
       std::string problem;
       ReadFileInChunks(kConfigFileName, [&](const char* bytes, std::size_t size) { return reader.Feed(bytes, size); },
@@ -133,6 +158,7 @@ void Check(benchmark::State& state, std::string (*make)(std::size_t), Output out
 void CheckText(benchmark::State& state, std::string (*make)(std::size_t)) { Check(state, make, Output::kText); }
 void CheckJson(benchmark::State& state, std::string (*make)(std::size_t)) { Check(state, make, Output::kJson); }
 void ReadLines(benchmark::State& state, std::string (*make)(std::size_t)) { Check(state, make, Output::kLinesOnly); }
+void TenReads(benchmark::State& state, std::string (*make)(std::size_t)) { Check(state, make, Output::kTenReads); }
 
 // 1 KB to 100 MB, ten times larger each.
 void Sizes(benchmark::internal::Benchmark* benchmark) {
@@ -150,6 +176,10 @@ KORVANEL_CHECK_BENCHMARKS(LongUnreadableLine);
 KORVANEL_CHECK_BENCHMARKS(Utf16Line);
 KORVANEL_CHECK_BENCHMARKS(Utf16Value);
 KORVANEL_CHECK_BENCHMARKS(Utf16Lines);
+// And a file of many short lines, against the floor of a check under Windows: the ten reads of the
+// positions, as the module makes them (natively through our stand-in for the profile reader).
+KORVANEL_CHECK_BENCHMARKS(ManyLines);
+BENCHMARK_CAPTURE(TenReads, ManyLines, ManyLines)->Apply(Sizes);
 
 // The look for the simulator's folder, from a folder without one, where user.reg holds
 // state.range(0) variables that each double the one before.

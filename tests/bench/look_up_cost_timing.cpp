@@ -22,6 +22,7 @@
 #include "lib/model/kept_look_ups.h"
 #include "lib/reader/profile_lines.h"
 #include "tests/bench/bare_look.h"
+#include "tests/bench/timing.h"
 #include "tests/sandbox.h"
 #include "tools/korvanel/check_table.h"
 #include "variants/pass_record.h"
@@ -29,15 +30,7 @@
 
 namespace {
 
-// Output that goes nowhere, as `korvanel check > NUL`.
-class Nowhere final : public Sink {
-  void Put(const char*, size_t) override {}
-};
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 double Microseconds(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();

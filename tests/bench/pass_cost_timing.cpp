@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "tests/bench/pass_cost.h"
+#include "tests/bench/timing.h"
 #include "variants/routines.h"
 
 namespace {
 
 constexpr int kRounds = 61;  // after one round to warm up
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Microseconds taken by one cycle of `cycle` runs of `run`.
 template <class Run>

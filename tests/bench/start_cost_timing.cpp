@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/timing.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -25,10 +27,6 @@ double Milliseconds(Clock::time_point from) {
   return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // What one start took, in milliseconds: until the program ended, or until its window showed
 // (`shown`) and answered (`answered`).

@@ -53,6 +53,16 @@ std::string FreeKeys(const CheckReport& report, const Pass& pass) {
 
 }  // namespace
 
+template <class Words>
+void LineFindings::Add(FindingCode code, unsigned line, const Words& words, const Pass* freeKeysOf) {
+  Kind& kind = kinds_[code];
+  ++kind.count;
+  if (kind.lines.size() < kShownLines) kind.lines.push_back(line);
+  if (kind.first.size() <= kWholeLines) {
+    kind.first.push_back({{Level::kWarning, code, {}, line, words()}, freeKeysOf});
+  }
+}
+
 void LineFindings::Judge(const ProfileLine& line) {
   if (line.kind == ProfileLine::kSection) Section(line);
   if (line.kind == ProfileLine::kKey) Key(line);
@@ -65,25 +75,28 @@ void LineFindings::Section(const ProfileLine& line) {
   const Pass* read = nullptr;
   for (const Pass* pass : kPasses) {
     const LineMatch match = MatchLine(line, pass->section);
-    const std::string ours = std::string("[") + pass->section + "]";
     if (match == LineMatch::kLookAlike) {
-      Add(FindingCode::kUnreadSection, line.number,
-          LookAlike("[", line.name, "]", ours, "the module never reads the keys below it"));
+      Add(FindingCode::kUnreadSection, line.number, [&] {
+        return LookAlike("[", line.name, "]", std::string("[") + pass->section + "]",
+                         "the module never reads the keys below it");
+      });
       return;
     }
     if (match == LineMatch::kTaken) read = pass;
   }
   if (read == nullptr) {
-    Add(FindingCode::kUnreadSection, line.number,
-        Message({"The module never reads section [", line.name, "]; it reads only ", SectionNames(" and "), "."}));
+    Add(FindingCode::kUnreadSection, line.number, [&] {
+      return Message({"The module never reads section [", line.name, "]; it reads only ", SectionNames(" and "), "."});
+    });
     return;
   }
-  for (const auto& [seen, seenAt] : sectionsSeen_) {
-    if (seen != read) continue;
-    Add(FindingCode::kUnreadSection, line.number,
-        "[" + std::string(read->section) + "] appears a second time; only the first one (line " +
-            std::to_string(seenAt) + ") is read, so the keys below this line are never read. Move them into the "
-            "first.");
+  for (const std::pair<const Pass*, unsigned>& seen : sectionsSeen_) {
+    if (seen.first != read) continue;
+    Add(FindingCode::kUnreadSection, line.number, [&] {
+      return "[" + std::string(read->section) + "] appears a second time; only the first one (line " +
+             std::to_string(seen.second) + ") is read, so the keys below this line are never read. Move them into the "
+             "first.";
+    });
     return;
   }
   sectionsSeen_.emplace_back(read, line.number);
@@ -93,56 +106,56 @@ void LineFindings::Section(const ProfileLine& line) {
 void LineFindings::Key(const ProfileLine& line) {
   if (!line.hasEquals && section_ == nullptr) return NoKeyValue(line);
   if (!inAnySection_) {
-    return Add(FindingCode::kUnreadKey, line.number,
-               Message({line.name, " stands before any section, so the module never reads it. Put it under ",
-                        SectionNames(" or "), "."}));
+    return Add(FindingCode::kUnreadKey, line.number, [&] {
+      return Message({line.name, " stands before any section, so the module never reads it. Put it under ",
+                      SectionNames(" or "), "."});
+    });
   }
   if (section_ == nullptr) return;
   unsigned position = 0;
   for (unsigned candidate = kFirstPosition; candidate <= kLastPosition; ++candidate) {
     const LineMatch match = MatchLine(line, PositionKey(candidate));
     if (match == LineMatch::kLookAlike) {
-      return Add(FindingCode::kUnreadKey, line.number,
-                 LookAlike("", line.name, std::string(" in [") + section_->section + "]", PositionKey(candidate),
-                           "the module never reads it"));
+      return Add(FindingCode::kUnreadKey, line.number, [&] {
+        return LookAlike("", line.name, std::string(" in [") + section_->section + "]", PositionKey(candidate),
+                         "the module never reads it");
+      });
     }
     if (match == LineMatch::kTaken) position = candidate;
   }
   if (position == 0 && !line.hasEquals) return NoKeyValue(line);
   if (position == 0) {
-    return Add(FindingCode::kUnreadKey, line.number,
-               Message({"The module never reads ", line.name, " of [", section_->section, "]: it reads only ",
-                        KeyRange(), "."}),
-               section_);
+    return Add(
+        FindingCode::kUnreadKey, line.number,
+        [&] {
+          return Message({"The module never reads ", line.name, " of [", section_->section, "]: it reads only ",
+                          KeyRange(), "."});
+        },
+        section_);
   }
   const auto seen = keysSeen_.find(position);
   if (seen != keysSeen_.end()) {
-    return Add(FindingCode::kUnreadKey, line.number,
-               line.name + " appears a second time in [" + section_->section + "]; only the first one (line " +
-                   std::to_string(seen->second) + ") is read.");
+    return Add(FindingCode::kUnreadKey, line.number, [&] {
+      return line.name + " appears a second time in [" + section_->section + "]; only the first one (line " +
+             std::to_string(seen->second) + ") is read.";
+    });
   }
   keysSeen_.emplace(position, line.number);
   if (!line.hasEquals) {
-    Add(FindingCode::kUnreadableLine, line.number,
-        Message({"\"", line.text, "\" has no \"=\": the reader takes it for the key ", line.name,
-                 " without a value, so the module reads the position as the path ", Quoted(kDefaultPath), ". Write ",
-                 line.name, "=PATH, or delete the line."}));
+    Add(FindingCode::kUnreadableLine, line.number, [&] {
+      return Message({"\"", line.text, "\" has no \"=\": the reader takes it for the key ", line.name,
+                      " without a value, so the module reads the position as the path ", Quoted(kDefaultPath),
+                      ". Write ", line.name, "=PATH, or delete the line."});
+    });
   }
 }
 
 void LineFindings::NoKeyValue(const ProfileLine& line) {
-  Add(FindingCode::kUnreadableLine, line.number,
-      Message({"\"", line.text, "\" is neither a [section] nor a key=value line, so the module never reads it."}));
+  Add(FindingCode::kUnreadableLine, line.number, [&] {
+    return Message({"\"", line.text, "\" is neither a [section] nor a key=value line, so the module never reads it."});
+  });
 }
 
-void LineFindings::Add(FindingCode code, unsigned line, std::string message, const Pass* freeKeysOf) {
-  Kind& kind = kinds_[code];
-  ++kind.count;
-  if (kind.lines.size() < kShownLines) kind.lines.push_back(line);
-  if (kind.first.size() <= kWholeLines) {
-    kind.first.push_back({{Level::kWarning, code, {}, line, std::move(message)}, freeKeysOf});
-  }
-}
 
 void LineFindings::AddTo(CheckReport& report) const {
   std::vector<Finding> findings;

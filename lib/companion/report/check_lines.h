@@ -25,8 +25,10 @@ class LineFindings {
   void Section(const ProfileLine& line);
   void Key(const ProfileLine& line);
   void NoKeyValue(const ProfileLine& line);
-  // A finding about a line: kept whole for the first few of its kind, counted for the rest.
-  void Add(FindingCode code, unsigned line, std::string message, const Pass* freeKeysOf = nullptr);
+  // A finding about a line: kept whole for the first few of its kind, counted for the rest, whose
+  // message (what `words()` makes) is never made, as a file may hold a million lines of one kind.
+  template <class Words>
+  void Add(FindingCode code, unsigned line, const Words& words, const Pass* freeKeysOf = nullptr);
 
   // Where the lines stand: the pass whose section is being read, if any, whether any section began,
   // the sections seen with their lines, and the line of each key seen in the section being read.

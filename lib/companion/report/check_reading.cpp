@@ -1,7 +1,9 @@
 #include "lib/companion/report/check_reading.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "lib/companion/edit/stored_path.h"
 #include "lib/companion/passes/groups.h"
@@ -58,15 +60,25 @@ std::string InCodePage(const std::string& text, bool& whole) {
 
 bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// Where the first byte from `at` on with its high bit set stands in `text` (its size where none
+// does), looked for eight bytes at a time: most text is ASCII.
+size_t NextHighByte(const std::string& text, size_t at) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  for (std::uint64_t eight = 0; at + sizeof eight <= text.size(); at += sizeof eight) {
+    std::memcpy(&eight, text.data() + at, sizeof eight);
+    if ((eight & kHighBits) != 0) break;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
 }  // namespace
 
 void Utf8Look::Weigh(const ProfileLine& line) {
   const std::string& text = line.text;
   for (size_t at = 0; at < text.size() && !otherwise_;) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
+    at = NextHighByte(text, at);
+    if (at == text.size()) break;
     const utf8::Decoded letter = utf8::Decode(text.data() + at, text.size() - at);
     otherwise_ = !letter.wellFormed;
     multiByte_ = multiByte_ || letter.wellFormed;
@@ -75,10 +87,17 @@ void Utf8Look::Weigh(const ProfileLine& line) {
 }
 
 void Utf16Look::Weigh(const ProfileLine& line) {
-  for (std::size_t at = 0; at < line.text.size(); ++at) {
-    const std::size_t place = (line.begin + at) % 2;
-    ++bytes_[place];
-    nuls_[place] += line.text[at] == '\0';
+  // Of the line's bytes, those at odd places in the file are every other one, from its first byte
+  // where the line begins at an odd place; the NULs, which few lines hold, are found with memchr.
+  const std::string& text = line.text;
+  const std::size_t odd = line.begin % 2 == 0 ? text.size() / 2 : (text.size() + 1) / 2;
+  bytes_[1] += odd;
+  bytes_[0] += text.size() - odd;
+  for (std::size_t at = 0;; ++at) {
+    const void* nul = std::memchr(text.data() + at, '\0', text.size() - at);
+    if (nul == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+    ++nuls_[(line.begin + at) % 2];
   }
 }
 
