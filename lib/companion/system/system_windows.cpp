@@ -263,6 +263,8 @@ bool IsReadOnlyFile(const std::string& name) {
 
 std::vector<std::string> NamesInFolder(const std::string& folder) {
   std::vector<std::string> names;
+  // A check or plan lists each folder once (name_identity_windows.h).
+  if (ListedNames(folder, names)) return names;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
