@@ -492,15 +492,11 @@ bool ListedAs(const std::string& path, const std::string& root, Listed& listed) 
   return told;
 }
 
-// What the listings tell of what `name` reaches: nothing (its folder, plainly on the way from its
-// root, lists no such name), the file or folder in `information`, or, where they cannot tell it for
-// sure (ListedAs) or no check or plan is open, nothing certain.
-enum class FromListings { kUnsure, kNothing, kReached };
+}  // namespace
 
-// What the file or folder that `name` reaches is, from the listings of the folders on its way
-// (ListedAs), where they tell it for sure while a check or plan is open: an open of each name costs
-// far more (under Wine, its volume's serial number alone is asked of another process each time).
-// The listing tells no count of hard links: that stays 0.
+// From the listings of the folders on its way (ListedAs), where they tell it for sure: an open of
+// each name costs far more (under Wine, its volume's serial number alone is asked of another
+// process each time).
 FromListings ReachedFromListings(const std::string& name, BY_HANDLE_FILE_INFORMATION& information) {
   if (!KeptLookUps::Open()) return FromListings::kUnsure;
   const Resolved& resolved = Known(name);
@@ -536,6 +532,8 @@ FromListings ReachedFromListings(const std::string& name, BY_HANDLE_FILE_INFORMA
   information.nFileIndexLow = static_cast<DWORD>(listed.file & 0xffffffff);
   return FromListings::kReached;
 }
+
+namespace {
 
 // Which file or folder `name` reaches, every link and junction on its way followed.
 bool Reached(const std::string& name, DiskObject& reached) {
