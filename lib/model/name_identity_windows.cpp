@@ -129,13 +129,15 @@ bool ListWithIndexes(const std::string& folder, FolderNames& names) {
   if (handle == INVALID_HANDLE_VALUE) return false;
   std::vector<ULONGLONG> buffer(8192);
   IoStatus status{};
-  bool listed = false;
+  // Listed to its end (STATUS_NO_MORE_FILES), or not at all: a listing cut short would tell names
+  // missing that stand.
+  constexpr LONG kNoMoreFiles = static_cast<LONG>(0x80000006);
+  LONG got = 0;
   for (BOOLEAN restart = TRUE;; restart = FALSE) {
-    const LONG got = query(handle, nullptr, nullptr, nullptr, &status, buffer.data(),
-                           static_cast<ULONG>(buffer.size() * sizeof buffer[0]), kIdBothDirectoryInformation, FALSE,
-                           nullptr, restart);
+    got = query(handle, nullptr, nullptr, nullptr, &status, buffer.data(),
+                static_cast<ULONG>(buffer.size() * sizeof buffer[0]), kIdBothDirectoryInformation, FALSE, nullptr,
+                restart);
     if (got != 0) break;
-    listed = true;
     for (const char* at = reinterpret_cast<const char*>(buffer.data());;) {
       const auto& entry = *reinterpret_cast<const IdBothEntry*>(at);
       Listed facts;
@@ -152,7 +154,7 @@ bool ListWithIndexes(const std::string& folder, FolderNames& names) {
     }
   }
   CloseHandle(handle);
-  return listed;
+  return got == kNoMoreFiles;
 }
 
 // The folder `folder` listed by FindFirstFileW, without file indexes.
@@ -184,6 +186,14 @@ const WIN32_FILE_ATTRIBUTE_DATA* LookedAt(const std::string& path) {
     seen = &looked.Keep(path, now);
   }
   return seen->first ? &seen->second : nullptr;
+}
+
+// Whether the folder `folder`, looked at again now, has the time of change it had when `names` was
+// read from it: a name renamed into it or out of it since then changed it.
+bool StillAsListed(const std::string& folder, const FolderNames& names) {
+  WIN32_FILE_ATTRIBUTE_DATA now;
+  return GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &now) &&
+         CompareFileTime(&now.ftLastWriteTime, &names.changed) == 0;
 }
 
 // The names in folder `folder`, read once and again only once it has changed (whether it has is
@@ -446,8 +456,7 @@ std::string RootOf(const std::string& path) {
 // index listed; and what stands under it now has the attributes, size and times listed (a
 // directory's entry may lag behind a file being written, a folder read in an earlier check is
 // trusted only as far as its own time of change, and a file renamed onto the name since it was
-// listed has changed the folder, looked at again after the name).
-// Asked once in a check or plan.
+// listed has changed the folder, looked at again after the name). Asked once in a check or plan.
 bool ListedAs(const std::string& path, const std::string& root, Listed& listed) {
   static KeptMap<std::string, std::pair<bool, Listed>> known;
   if (const auto* found = known.Find(path)) {
@@ -473,11 +482,7 @@ bool ListedAs(const std::string& path, const std::string& root, Listed& listed) 
       const WIN32_FILE_ATTRIBUTE_DATA* now = LookedAt(path);
       if (now == nullptr) break;
       // A name renamed onto this one since the listing changed the folder, looked at after it.
-      WIN32_FILE_ATTRIBUTE_DATA holder;
-      if (!GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &holder) ||
-          CompareFileTime(&holder.ftLastWriteTime, &names->changed) != 0) {
-        continue;
-      }
+      if (!StillAsListed(folder, *names)) continue;
       listed = entry->second;
       const std::uint64_t size = (static_cast<std::uint64_t>(now->nFileSizeHigh) << 32) | now->nFileSizeLow;
       told = listed.file != 0 && (listed.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
@@ -514,10 +519,7 @@ FromListings ReachedFromListings(const std::string& name, BY_HANDLE_FILE_INFORMA
                                           (listed.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
     // And only while the folder stays as it was listed, looked at again now.
     const FolderNames* names = plain ? NamesOf(folder) : nullptr;
-    WIN32_FILE_ATTRIBUTE_DATA now;
-    const bool same = names != nullptr && GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &now) &&
-                      CompareFileTime(&now.ftLastWriteTime, &names->changed) == 0;
-    return same ? FromListings::kNothing : FromListings::kUnsure;
+    return names != nullptr && StillAsListed(folder, *names) ? FromListings::kNothing : FromListings::kUnsure;
   }
   if (!ListedAs(path, root, listed)) return FromListings::kUnsure;
   information = {};

@@ -5,8 +5,8 @@
 // of each, in turns and changing which goes first, so that all meet the same state of the machine;
 // it prints the median time of each and the median of the rounds' ratios, in a folder of a few
 // files and in one of 10,000 more, how many looks at the disk a check made for each name and how
-// many names it opened, and what a check costs with every name already looked up. It takes no
-// arguments but the number of rounds.
+// many names it opened, what the first check costs, which lists each folder, and what a check costs
+// with every name already looked up. It takes no arguments but the number of rounds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -103,7 +103,8 @@ void Measure(const char* folder, unsigned others, int rounds) {
   };
   const std::uint64_t before = NamesLookedUpOnDisk();
   const std::uint64_t openedBefore = NamesOpenedToLook();
-  check();
+  // The first check reads each folder's listing; later ones read again only a folder that changed.
+  const double first = Microseconds(check);
   const double looks = static_cast<double>(NamesLookedUpOnDisk() - before) / static_cast<double>(names.size());
   const std::uint64_t opened = NamesOpenedToLook() - openedBefore;
 
@@ -134,7 +135,8 @@ void Measure(const char* folder, unsigned others, int rounds) {
               Median(times[2]));
   std::printf("  check / bare calls %.2f, refresh / bare calls %.2f (medians of the rounds' ratios)\n",
               Median(ratios[0]), Median(ratios[1]));
-  std::printf("  check with every name already looked up: %.0f us\n", Median(kept));
+  std::printf("  the first check, which lists each folder: %.0f us; a check with every name already looked up: %.0f us\n",
+              first, Median(kept));
 }
 
 }  // namespace
