@@ -67,6 +67,11 @@ struct DiskObject {
 // to. False where it reaches nothing, or names a device.
 bool ReachedOnDisk(const std::string& name, DiskObject& reached);
 
+// How many names the name rules have opened to be looked at (on Windows, for what they reach and
+// their file index) since the program started: what the tests count the costly looks by. Natively
+// none is opened; a name's numbers come from the look at it.
+std::uint64_t NamesOpenedToLook();
+
 // The folders on disk that hold what `name` reaches (or would hold it, where it reaches nothing),
 // from the nearest up to the root of its disk. Natively as the disk holds them, every link
 // followed; on Windows the folders above its full name, each as it reaches on disk.

@@ -236,6 +236,8 @@ std::vector<std::string> LetterCaseTwins(const std::string& name) {
   return names;
 }
 
+std::uint64_t NamesOpenedToLook() { return 0; }
+
 bool ReachedOnDisk(const std::string& name, DiskObject& reached) {
   std::string path;
   struct stat info;

@@ -12,6 +12,9 @@
 
 namespace {
 
+// How many names were opened to be looked at (NamesOpenedToLook).
+std::uint64_t namesOpened = 0;
+
 std::wstring Wide(const std::string& text, UINT codePage) {
   const int length = static_cast<int>(text.size());
   const int wide = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
@@ -56,54 +59,168 @@ std::string FullName(const std::string& name) {
   return length == 0 || length >= full.size() ? std::string() : std::string(full.data(), length);
 }
 
+// What a folder's listing tells of one of its entries, as GetFileInformationByHandle would tell it
+// of the entry opened: its attributes, size and times, and its file index (0 where the listing
+// does not tell it).
+struct Listed {
+  DWORD attributes = 0;
+  FILETIME created{};
+  FILETIME accessed{};
+  FILETIME written{};
+  std::uint64_t size = 0;
+  std::uint64_t file = 0;
+};
+
 // What folder `folder` (a long name) holds: each name by its letters in upper case, in the order
 // the folder lists them (more than one where a Linux disk under Wine holds names that differ in
-// letter case only), and the long name of each short 8.3 name that the system gives one, by the
-// short name in upper case.
+// letter case only), the long name of each short 8.3 name that the system gives one, by the short
+// name in upper case, and what the listing tells of each entry, by its name, and of the folder
+// itself (its entry ".").
 struct FolderNames {
   std::map<std::wstring, std::vector<std::wstring>> byLetters;
   std::map<std::wstring, std::wstring> longOfShort;
+  std::map<std::wstring, Listed> entries;
+  std::vector<std::wstring> listed;  // every name, in the order listed
+  Listed itself;
+  FILETIME changed{};  // the folder's own time of change when it was listed
 };
 
-// The names in folder `folder`, read once and again only once it has changed (whether it has is
-// asked of it once in a check or plan, for which it stays as it is); null where no folder stands
-// there.
-const FolderNames* NamesOf(const std::string& folder) {
-  struct Read {
-    FILETIME changed;
-    FolderNames names;
-  };
-  struct Looked {
-    bool stands;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-  };
-  static std::unordered_map<std::string, Read> known;
-  static KeptMap<std::string, Looked> looked;
-  const Looked* seen = looked.Find(folder);
-  if (seen == nullptr) {
-    Looked now{};
-    now.stands = GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &now.data) != 0;
-    seen = &looked.Keep(folder, now);
+void Take(FolderNames& names, const std::wstring& name, const std::wstring& shortName, const Listed& listed) {
+  if (name == L".") names.itself = listed;
+  if (name == L"." || name == L"..") return;
+  names.byLetters[Upper(name)].push_back(name);
+  if (!shortName.empty()) names.longOfShort[Upper(shortName)] = name;
+  names.entries[name] = listed;
+  names.listed.push_back(name);
+}
+
+FILETIME FileTime(LARGE_INTEGER time) {
+  return {static_cast<DWORD>(time.QuadPart & 0xffffffff), static_cast<DWORD>(time.QuadPart >> 32)};
+}
+
+// The entry of FileIdBothDirectoryInformation (ntdll's NtQueryDirectoryFile, in every Windows
+// since XP and in Wine): FindFirstFile's facts and the file index, which FindFirstFile leaves out.
+struct IdBothEntry {
+  ULONG next;
+  ULONG index;
+  LARGE_INTEGER created, accessed, written, changed, size, allocated;
+  ULONG attributes, nameBytes, extendedBytes;
+  CCHAR shortBytes;
+  WCHAR shortName[12];
+  LARGE_INTEGER file;
+  WCHAR name[1];
+};
+struct IoStatus {
+  ULONG_PTR status;
+  ULONG_PTR information;
+};
+using QueryDirectory = LONG(NTAPI*)(HANDLE, HANDLE, void*, void*, IoStatus*, void*, ULONG, int, BOOLEAN, void*,
+                                    BOOLEAN);
+constexpr int kIdBothDirectoryInformation = 37;
+
+// The folder `folder` listed with each entry's file index: false where the system cannot list it so.
+bool ListWithIndexes(const std::string& folder, FolderNames& names) {
+  static const auto query = reinterpret_cast<QueryDirectory>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryDirectoryFile")));
+  if (query == nullptr) return false;
+  const HANDLE handle = CreateFileW(Wide(folder, CP_ACP).c_str(), FILE_LIST_DIRECTORY,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  std::vector<ULONGLONG> buffer(8192);
+  IoStatus status{};
+  // Listed to its end (STATUS_NO_MORE_FILES), or not at all: a listing cut short would tell names
+  // missing that stand.
+  constexpr LONG kNoMoreFiles = static_cast<LONG>(0x80000006);
+  LONG got = 0;
+  for (BOOLEAN restart = TRUE;; restart = FALSE) {
+    got = query(handle, nullptr, nullptr, nullptr, &status, buffer.data(),
+                static_cast<ULONG>(buffer.size() * sizeof buffer[0]), kIdBothDirectoryInformation, FALSE, nullptr,
+                restart);
+    if (got != 0) break;
+    for (const char* at = reinterpret_cast<const char*>(buffer.data());;) {
+      const auto& entry = *reinterpret_cast<const IdBothEntry*>(at);
+      Listed facts;
+      facts.attributes = entry.attributes;
+      facts.created = FileTime(entry.created);
+      facts.accessed = FileTime(entry.accessed);
+      facts.written = FileTime(entry.written);
+      facts.size = static_cast<std::uint64_t>(entry.size.QuadPart);
+      facts.file = static_cast<std::uint64_t>(entry.file.QuadPart);
+      Take(names, std::wstring(entry.name, entry.nameBytes / sizeof(WCHAR)),
+           std::wstring(entry.shortName, static_cast<size_t>(entry.shortBytes) / sizeof(WCHAR)), facts);
+      if (entry.next == 0) break;
+      at += entry.next;
+    }
   }
-  const WIN32_FILE_ATTRIBUTE_DATA data = seen->data;
-  if (!seen->stands || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return nullptr;
-  const auto found = known.find(folder);
-  if (found != known.end() && CompareFileTime(&found->second.changed, &data.ftLastWriteTime) == 0) {
-    return &found->second.names;
-  }
-  if (known.size() > 1000) known.clear();
-  Read read{data.ftLastWriteTime, {}};
+  CloseHandle(handle);
+  return got == kNoMoreFiles;
+}
+
+// The folder `folder` listed by FindFirstFileW, without file indexes.
+void ListWithoutIndexes(const std::string& folder, FolderNames& names) {
   WIN32_FIND_DATAW entry;
   const std::wstring pattern = Wide(folder, CP_ACP) + (folder.back() == '\\' ? L"*" : L"\\*");
   const HANDLE listing = FindFirstFileW(pattern.c_str(), &entry);
-  if (listing != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = entry.cFileName;
-      if (name == L"." || name == L"..") continue;
-      read.names.byLetters[Upper(name)].push_back(name);
-      if (entry.cAlternateFileName[0] != L'\0') read.names.longOfShort[Upper(entry.cAlternateFileName)] = name;
-    } while (FindNextFileW(listing, &entry));
-    FindClose(listing);
+  if (listing == INVALID_HANDLE_VALUE) return;
+  do {
+    Listed facts;
+    facts.attributes = entry.dwFileAttributes;
+    facts.created = entry.ftCreationTime;
+    facts.accessed = entry.ftLastAccessTime;
+    facts.written = entry.ftLastWriteTime;
+    facts.size = (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+    Take(names, entry.cFileName, entry.cAlternateFileName, facts);
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+}
+
+// Whether anything stands under the full name `path` now, and its attributes, size and times, as
+// GetFileAttributesExA tells them: asked once in a check or plan.
+const WIN32_FILE_ATTRIBUTE_DATA* LookedAt(const std::string& path) {
+  static KeptMap<std::string, std::pair<bool, WIN32_FILE_ATTRIBUTE_DATA>> looked;
+  const auto* seen = looked.Find(path);
+  if (seen == nullptr) {
+    std::pair<bool, WIN32_FILE_ATTRIBUTE_DATA> now{};
+    now.first = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &now.second) != 0;
+    seen = &looked.Keep(path, now);
+  }
+  return seen->first ? &seen->second : nullptr;
+}
+
+// Whether the folder `folder`, looked at again now, has the time of change it had when `names` was
+// read from it: a name renamed into it or out of it since then changed it.
+bool StillAsListed(const std::string& folder, const FolderNames& names) {
+  WIN32_FILE_ATTRIBUTE_DATA now;
+  return GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &now) &&
+         CompareFileTime(&now.ftLastWriteTime, &names.changed) == 0;
+}
+
+// The names in folder `folder`, read once and again only once it has changed (whether it has is
+// asked of it once in a check or plan, for which it stays as it is), or, where `afresh`, read in
+// this check or plan: what the listing tells of an entry may lag behind the entry while the folder
+// itself stays unchanged (a folder's time of change where something changes inside it). Null
+// where no folder stands there.
+const FolderNames* NamesOf(const std::string& folder, bool afresh = false) {
+  struct Read {
+    FILETIME changed;
+    std::uint64_t generation;
+    FolderNames names;
+  };
+  static std::unordered_map<std::string, Read> known;
+  const WIN32_FILE_ATTRIBUTE_DATA* seen = LookedAt(folder);
+  if (seen == nullptr || (seen->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return nullptr;
+  const auto found = known.find(folder);
+  if (found != known.end() && CompareFileTime(&found->second.changed, &seen->ftLastWriteTime) == 0 &&
+      (!afresh || (KeptLookUps::Open() && found->second.generation == KeptLookUps::Generation()))) {
+    return &found->second.names;
+  }
+  if (known.size() > 1000) known.clear();
+  Read read{seen->ftLastWriteTime, KeptLookUps::Generation(), {}};
+  read.names.changed = seen->ftLastWriteTime;
+  if (!ListWithIndexes(folder, read.names)) {
+    read.names = {};
+    ListWithoutIndexes(folder, read.names);
   }
   Read& kept = known[folder];
   kept = std::move(read);
@@ -286,6 +403,140 @@ const Resolved& Known(const std::string& name) {
   return known.Keep(key, Resolve(name, longCurrent));
 }
 
+// A volume's serial number, and whether its file system keeps each file's index for the file's
+// life (not FAT nor exFAT, whose numbers come from where a name stands in its folder), for the
+// root of a drive or network share. Asking costs far more than a look at a name (under Wine it is
+// asked of another process), so it is asked again only once the root's own times differ from
+// those it had then: another disk under the same letter has another root.
+struct Volume {
+  bool told = false;
+  DWORD serial = 0;
+  bool keepsIndexes = false;
+  FILETIME created{};
+  FILETIME written{};
+};
+
+const Volume& VolumeAt(const std::string& root) {
+  static std::map<std::string, Volume> known;
+  const WIN32_FILE_ATTRIBUTE_DATA* now = LookedAt(root);
+  const FILETIME created = now == nullptr ? FILETIME{} : now->ftCreationTime;
+  const FILETIME written = now == nullptr ? FILETIME{} : now->ftLastWriteTime;
+  const auto found = known.find(root);
+  if (found != known.end() && now != nullptr && CompareFileTime(&found->second.created, &created) == 0 &&
+      CompareFileTime(&found->second.written, &written) == 0) {
+    return found->second;
+  }
+  Volume volume;
+  char system[MAX_PATH + 1];
+  volume.told = now != nullptr && GetVolumeInformationA(root.c_str(), nullptr, 0, &volume.serial, nullptr, nullptr,
+                                                        system, sizeof system) != 0;
+  volume.keepsIndexes = volume.told && _strnicmp(system, "FAT", 3) != 0 && _stricmp(system, "exFAT") != 0;
+  volume.created = created;
+  volume.written = written;
+  return known[root] = volume;
+}
+
+// The root of the drive ("C:\\") or network share ("\\\\server\\share\\") of the full name `path`;
+// empty for any other.
+std::string RootOf(const std::string& path) {
+  if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') return path.substr(0, 3);
+  if (path.compare(0, 2, "\\\\") != 0 || path.compare(0, 4, "\\\\.\\") == 0 || path.compare(0, 4, "\\\\?\\") == 0) {
+    return "";
+  }
+  const size_t server = path.find('\\', 2);
+  if (server == std::string::npos || server == 2) return "";
+  const size_t share = path.find('\\', server + 1);
+  return share == std::string::npos ? path + "\\" : path.substr(0, share + 1);
+}
+
+// What the listings of the folders on its way tell of `path` (a long name, at or below the root
+// `root`), where they tell it for sure: nothing on its way from the root is a link, a junction or
+// a mount point (each a reparse point in its folder's listing, as Wine marks the folders where
+// another Linux file system is mounted), so that it lies on the root's volume under the file
+// index listed; and what stands under it now has the attributes, size and times listed (a
+// directory's entry may lag behind a file being written, a folder read in an earlier check is
+// trusted only as far as its own time of change, and a file renamed onto the name since it was
+// listed has changed the folder, looked at again after the name). Asked once in a check or plan.
+bool ListedAs(const std::string& path, const std::string& root, Listed& listed) {
+  static KeptMap<std::string, std::pair<bool, Listed>> known;
+  if (const auto* found = known.Find(path)) {
+    listed = found->second;
+    return found->first;
+  }
+  bool told = false;
+  if (path == root) {
+    const FolderNames* names = NamesOf(root);
+    told = names != nullptr && names->itself.file != 0;
+    if (told) listed = names->itself;
+  } else {
+    const auto [folder, part] = FolderAndPart(path);
+    Listed way;
+    const bool plainWay = folder == root || (folder.size() > root.size() && ListedAs(folder, root, way) &&
+                                             (way.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
+    // Where the entry listed earlier differs from what stands there now, the folder is listed
+    // again, once in a check or plan.
+    for (bool afresh : {false, true}) {
+      const FolderNames* names = plainWay ? NamesOf(folder, afresh) : nullptr;
+      const auto entry = names == nullptr ? decltype(names->entries.end()){} : names->entries.find(Wide(part, CP_ACP));
+      if (names == nullptr || entry == names->entries.end()) break;
+      const WIN32_FILE_ATTRIBUTE_DATA* now = LookedAt(path);
+      if (now == nullptr) break;
+      // A name renamed onto this one since the listing changed the folder, looked at after it.
+      if (!StillAsListed(folder, *names)) continue;
+      listed = entry->second;
+      const std::uint64_t size = (static_cast<std::uint64_t>(now->nFileSizeHigh) << 32) | now->nFileSizeLow;
+      told = listed.file != 0 && (listed.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+             now->dwFileAttributes == listed.attributes &&
+             CompareFileTime(&now->ftLastWriteTime, &listed.written) == 0 &&
+             CompareFileTime(&now->ftCreationTime, &listed.created) == 0 &&
+             ((listed.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || size == listed.size);
+      if (told || (listed.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) break;
+    }
+  }
+  known.Keep(path, {told, listed});
+  return told;
+}
+
+}  // namespace
+
+// From the listings of the folders on its way (ListedAs), where they tell it for sure: an open of
+// each name costs far more (under Wine, its volume's serial number alone is asked of another
+// process each time).
+FromListings ReachedFromListings(const std::string& name, BY_HANDLE_FILE_INFORMATION& information) {
+  if (!KeptLookUps::Open()) return FromListings::kUnsure;
+  const Resolved& resolved = Known(name);
+  std::string path = resolved.path;
+  const std::string root = RootOf(path);
+  if (root.empty()) return FromListings::kUnsure;
+  if (path.size() > root.size() && path.back() == '\\') path.pop_back();
+  const Volume& volume = VolumeAt(root);
+  if (!volume.keepsIndexes) return FromListings::kUnsure;
+  Listed listed;
+  if (!resolved.stands) {
+    // Only where its own folder stands, plainly on the way, is its absence told by the listing.
+    const std::string folder = FolderAndPart(path).first;
+    const bool plain = folder == root || (folder.size() > root.size() && ListedAs(folder, root, listed) &&
+                                          (listed.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
+    // And only while the folder stays as it was listed, looked at again now.
+    const FolderNames* names = plain ? NamesOf(folder) : nullptr;
+    return names != nullptr && StillAsListed(folder, *names) ? FromListings::kNothing : FromListings::kUnsure;
+  }
+  if (!ListedAs(path, root, listed)) return FromListings::kUnsure;
+  information = {};
+  information.dwFileAttributes = listed.attributes;
+  information.ftCreationTime = listed.created;
+  information.ftLastAccessTime = listed.accessed;
+  information.ftLastWriteTime = listed.written;
+  information.dwVolumeSerialNumber = volume.serial;
+  information.nFileSizeHigh = static_cast<DWORD>(listed.size >> 32);
+  information.nFileSizeLow = static_cast<DWORD>(listed.size & 0xffffffff);
+  information.nFileIndexHigh = static_cast<DWORD>(listed.file >> 32);
+  information.nFileIndexLow = static_cast<DWORD>(listed.file & 0xffffffff);
+  return FromListings::kReached;
+}
+
+namespace {
+
 // Which file or folder `name` reaches, every link and junction on its way followed.
 bool Reached(const std::string& name, DiskObject& reached) {
   BY_HANDLE_FILE_INFORMATION information;
@@ -303,14 +554,31 @@ bool ReachedInformation(const std::string& name, BY_HANDLE_FILE_INFORMATION& inf
     information = found->second;
     return found->first;
   }
-  // Opened for no access at all, and sharing everything, a file in use is reached too.
-  const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  const bool told = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information) != 0;
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  const FromListings listed = ReachedFromListings(name, information);
+  bool told = listed == FromListings::kReached;
+  if (listed == FromListings::kUnsure) {
+    // Opened for no access at all, and sharing everything, a file in use is reached too.
+    const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    told = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information) != 0;
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    ++namesOpened;
+  }
   if (!told) information = {};
   known.Keep(name, {told, information});
   return told;
+}
+
+std::uint64_t NamesOpenedToLook() { return namesOpened; }
+
+bool ListedNames(const std::string& folder, std::vector<std::string>& names) {
+  if (!KeptLookUps::Open()) return false;
+  const Resolved& resolved = Known(folder);
+  const FolderNames* listing = resolved.stands && !resolved.path.empty() ? NamesOf(resolved.path) : nullptr;
+  if (listing == nullptr) return false;
+  names.clear();
+  for (const std::wstring& name : listing->listed) names.push_back(Narrow(name, CP_ACP));
+  return true;
 }
 
 std::string NameIdentity(const std::string& name) { return Known(name).identity; }

@@ -4,8 +4,9 @@
 // (bare_look.h). Each round times one
 // of each, in turns and changing which goes first, so that all meet the same state of the machine;
 // it prints the median time of each and the median of the rounds' ratios, in a folder of a few
-// files and in one of 10,000 more, and how many looks at the disk a check made for each name. It
-// takes no arguments but the number of rounds.
+// files and in one of 10,000 more, how many looks at the disk a check made for each name and how
+// many names it opened, what the first check costs, which lists each folder, and what a check costs
+// with every name already looked up. It takes no arguments but the number of rounds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "lib/companion/simulator/simulator_folder.h"
 #include "lib/companion/system/system.h"
 #include "lib/model/kept_look_ups.h"
+#include "lib/model/name_identity.h"
 #include "lib/reader/profile_lines.h"
 #include "tests/bench/bare_look.h"
 #include "tests/bench/timing.h"
@@ -88,9 +90,20 @@ void Measure(const char* folder, unsigned others, int rounds) {
     for (const std::string& name : names) BareLook(name);
   };
   const std::uint64_t before = NamesLookedUpOnDisk();
-  check();
+  const std::uint64_t openedBefore = NamesOpenedToLook();
+  // The first check reads each folder's listing; later ones read again only a folder that changed.
+  const double first = Microseconds(check);
   const double looks = static_cast<double>(NamesLookedUpOnDisk() - before) / static_cast<double>(names.size());
+  const std::uint64_t opened = NamesOpenedToLook() - openedBefore;
 
+  // The same check again and again inside one KeptLookUps, so that it finds every name already
+  // looked up: what is left is its own work and its profile reads, no look-up at all.
+  std::vector<double> kept;
+  {
+    const KeptLookUps keep;
+    check();
+    for (int round = 0; round < rounds; ++round) kept.push_back(Microseconds(check));
+  }
   const std::function<void()> subjects[] = {check, refresh, bare};
   std::vector<double> times[3];
   std::vector<double> ratios[2];
@@ -104,11 +117,14 @@ void Measure(const char* folder, unsigned others, int rounds) {
     for (int which = 0; which < 3; ++which) times[which].push_back(took[which]);
     for (int which = 0; which < 2; ++which) ratios[which].push_back(took[which] / took[2]);
   }
-  std::printf("%s (%zu names, %.2f looks at the disk for each in a check)\n", folder, names.size(), looks);
+  std::printf("%s (%zu names, %.2f looks at the disk for each in a check, %llu of them opened)\n", folder,
+              names.size(), looks, static_cast<unsigned long long>(opened));
   std::printf("  check: %.0f us, refresh: %.0f us, their bare calls: %.0f us\n", Median(times[0]), Median(times[1]),
               Median(times[2]));
   std::printf("  check / bare calls %.2f, refresh / bare calls %.2f (medians of the rounds' ratios)\n",
               Median(ratios[0]), Median(ratios[1]));
+  std::printf("  the first check, which lists each folder: %.0f us; a check with every name already looked up: %.0f us\n",
+              first, Median(kept));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // length only: a second one sees what changed in between, and a run looks again after each rename.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "lib/companion/passes/groups.h"
@@ -9,6 +10,7 @@
 #include "lib/companion/report/check.h"
 #include "lib/companion/system/system.h"
 #include "lib/model/kept_look_ups.h"
+#include "lib/model/name_identity.h"
 #include "tests/sandbox.h"
 #include "variants/variant_list.h"
 
@@ -100,6 +102,105 @@ TEST(KeptLookUps, ARunCutHalfWayReportsWhatIsOnDisk) {
     EXPECT_EQ(facts.exists, test.label != nullptr) << test.name;
     EXPECT_EQ(facts.size, test.size) << test.name;
   }
+}
+
+// What a look at a name alone finds (outside a check, which opens it on Windows) and what a check
+// finds of it (from its folder's listing where that tells it for sure) are one: its size, times
+// and identity alike.
+void ExpectSameFacts(const NameFacts& checked, const NameFacts& alone, const std::string& name) {
+  EXPECT_EQ(checked.exists, alone.exists) << name;
+  EXPECT_EQ(checked.folder, alone.folder) << name;
+  EXPECT_EQ(checked.size, alone.size) << name;
+  EXPECT_EQ(checked.modified, alone.modified) << name;
+  EXPECT_EQ(checked.volume, alone.volume) << name;
+  EXPECT_EQ(checked.file, alone.file) << name;
+}
+
+// Where a check takes what a name is from its folder's listing, rather than opening it, the guard
+// of the simulator's own files still tells each name that reaches one of them, by any way: a hard
+// link of the configuration beside a copy of it of the same size and time (one file, and one that
+// only looks like it), a link to it, and a link to a folder above (`up` -> `..`) on the way.
+TEST(KeptLookUps, ListingsTellWhatAnOpenTells) {
+  Sandbox sandbox;
+  sandbox.WriteConfig("[PathSwap2]\nDynamicScenery1=a.bgl\n");
+  sandbox.Write("a.bgl", "a");
+  sandbox.Write("Addon Scenery/b.bgl", "b");
+  const LaidByShell laid(sandbox,
+                         "cp -p modules/Korvanel.ini copy.bgl && ln modules/Korvanel.ini hard.bgl && "
+                         "ln -s modules/Korvanel.ini link.bgl && ln -s .. 'Addon Scenery/up'",
+                         "rm -f copy.bgl hard.bgl link.bgl 'Addon Scenery/up'");
+  const struct {
+    const char* name;
+    OwnFile what;
+  } cases[] = {
+      {"a.bgl", OwnFile::kNone},
+      {"Addon Scenery\\b.bgl", OwnFile::kNone},
+      {"copy.bgl", OwnFile::kNone},
+      {"hard.bgl", OwnFile::kConfiguration},
+      {"link.bgl", OwnFile::kConfiguration},
+      {"Addon Scenery\\up\\modules", OwnFile::kModulesFolder},
+      {"Addon Scenery\\up\\modules\\Korvanel.ini", OwnFile::kConfiguration},
+      {"Addon Scenery\\up\\a.bgl", OwnFile::kNone},
+      {"Addon Scenery\\up\\missing.bgl", OwnFile::kNone},
+  };
+  for (const auto& test : cases) {
+    const NameFacts alone = LookUpName(test.name);
+    const OwnFile ownAlone = OwnFileMovedBy(test.name).what;
+    const KeptLookUps kept;
+    ExpectSameFacts(LookUpName(test.name), alone, test.name);
+    EXPECT_EQ(OwnFileMovedBy(test.name).what, test.what) << test.name;
+    EXPECT_EQ(ownAlone, test.what) << test.name;
+  }
+  // The hard link and the configuration are one file, the copy another.
+  const KeptLookUps kept;
+  const NameFacts configuration = LookUpName(kConfigFileName);
+  EXPECT_EQ(LookUpName("hard.bgl").file, configuration.file);
+  EXPECT_NE(LookUpName("copy.bgl").file, configuration.file);
+  EXPECT_EQ(LookUpName("copy.bgl").size, configuration.size);
+  EXPECT_EQ(LookUpName("copy.bgl").modified, configuration.modified);
+}
+
+// A check of names that are plain files in plain folders opens none of them: its folders'
+// listings tell what each is (natively nothing is ever opened; under Wine a drive's root is listed
+// with its own entry "." too).
+TEST(KeptLookUps, ACheckOfPlainNamesOpensNone) {
+  Sandbox sandbox;
+  LayOutGroups(sandbox);
+  const std::uint64_t before = NamesOpenedToLook();
+  const CheckReport report = CheckConfiguration();
+  EXPECT_FALSE(report.sections.empty());
+  EXPECT_EQ(NamesOpenedToLook() - before, 0u);
+}
+
+// A file renamed onto a name after its folder was listed, even one of the same size and time of
+// change as the file listed there, is looked at as what stands there now, and so is an entry that
+// changed while its folder did not (a file written in place).
+TEST(KeptLookUps, WhatChangedSinceItsFolderWasListedIsLookedAtAsItIsNow) {
+  Sandbox sandbox;
+  sandbox.Write("a.bgl", "a");
+  sandbox.Write("c.bgl", "c");
+  sandbox.Write("d.bgl", "d");
+  sandbox.InLinuxShell("printf b > b.bgl && touch -r c.bgl b.bgl");
+  {
+    const KeptLookUps kept;
+    EXPECT_EQ(LookUpName("d.bgl").size, 1u);
+  }
+  sandbox.Write("d.bgl", "written again, longer");
+  NameFacts written;
+  {
+    const KeptLookUps kept;
+    written = LookUpName("d.bgl");
+  }
+  EXPECT_EQ(written.size, 21u);
+  ExpectSameFacts(written, LookUpName("d.bgl"), "d.bgl");
+  NameFacts renamed;
+  {
+    const KeptLookUps kept;
+    LookUpName("a.bgl");
+    std::filesystem::rename(sandbox.root() / "b.bgl", sandbox.root() / "c.bgl");
+    renamed = LookUpName("c.bgl");
+  }
+  ExpectSameFacts(renamed, LookUpName("c.bgl"), "c.bgl");
 }
 
 }  // namespace

@@ -53,11 +53,23 @@ NameFacts LookAtNameOnDisk(const std::string& name) {
   // A device of Windows (NUL, say) is no file, and no file stands under its name, whatever the
   // system tells of it (DeviceNamed, name_identity.h).
   if (name.empty() || !DeviceNamed(name).empty()) return facts;
+  BY_HANDLE_FILE_INFORMATION information;
+  // Where the listings tell what stands under the name, no link stands on its way, and they tell
+  // all of it.
+  const FromListings listed = ReachedFromListings(name, information);
+  if (listed == FromListings::kNothing) return facts;
+  if (listed == FromListings::kReached) {
+    facts.exists = true;
+    SetWhatItIs(facts, information.dwFileAttributes, information.nFileSizeHigh, information.nFileSizeLow,
+                information.ftLastWriteTime);
+    facts.volume = information.dwVolumeSerialNumber;
+    facts.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    return facts;
+  }
   if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return facts;
   facts.exists = true;
   // A link to a file shows as the link here (size 0): what it leads to is what it is, where it leads
   // anywhere.
-  BY_HANDLE_FILE_INFORMATION information;
   const bool reached = ReachedInformation(name, information);
   if (reached) {
     SetWhatItIs(facts, information.dwFileAttributes, information.nFileSizeHigh, information.nFileSizeLow,
@@ -263,6 +275,8 @@ bool IsReadOnlyFile(const std::string& name) {
 
 std::vector<std::string> NamesInFolder(const std::string& folder) {
   std::vector<std::string> names;
+  // A check or plan lists each folder once (name_identity_windows.h).
+  if (ListedNames(folder, names)) return names;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
