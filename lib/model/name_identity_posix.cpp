@@ -53,7 +53,13 @@ bool LookAt(const std::string& path, bool follow, struct stat& info) {
     return found->stands;
   }
   Looked looked{};
-  looked.stands = (follow ? stat(path.c_str(), &looked.info) : lstat(path.c_str(), &looked.info)) == 0;
+  // What stands there itself, where it is no link, is what it leads to: it is looked at once.
+  struct stat itself;
+  if (follow && LookAt(path, false, itself) && !S_ISLNK(itself.st_mode)) {
+    looked = {true, itself};
+  } else {
+    looked.stands = (follow ? stat(path.c_str(), &looked.info) : lstat(path.c_str(), &looked.info)) == 0;
+  }
   info = looked.info;
   return kept.Keep(path, looked).stands;
 }
@@ -185,9 +191,10 @@ const Resolved& Known(const std::string& name) {
     char path[kUnixPathSize];
     return std::string(getcwd(path, sizeof path) == nullptr ? "" : path);
   });
-  const std::string key = folder + '\0' + name;
-  if (const Resolved* found = known.Find(key)) return *found;
-  return known.Keep(key, Resolve(name, folder));
+  // The folder is found once for each check or plan, as what is kept is: within one, a name alone
+  // tells what is kept for it.
+  if (const Resolved* found = known.Find(name)) return *found;
+  return known.Keep(name, Resolve(name, folder));
 }
 
 // `name` resolved to a path on this disk; false where it names no path (a device, nothing).
