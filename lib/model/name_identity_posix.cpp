@@ -117,8 +117,9 @@ const std::map<std::string, std::vector<std::string>>& TwinsIn(const std::string
 std::vector<std::string> TwinsOf(const std::string& path) {
   const auto [folder, part] = FolderAndPart(path);
   const auto& twins = TwinsIn(folder);
-  const auto found = twins.find(Folded(part));
   std::vector<std::string> others;
+  if (twins.empty()) return others;  // most folders hold no twins: nothing to fold the part for
+  const auto found = twins.find(Folded(part));
   if (found == twins.end() || std::find(found->second.begin(), found->second.end(), part) == found->second.end()) {
     return others;
   }

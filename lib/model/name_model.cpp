@@ -69,8 +69,9 @@ NameModel::Entries::const_iterator NameModel::Locate(const std::string& spelt) c
 bool NameModel::Taken(const std::string& letters) const {
   if (byLetters_.count(letters) != 0) return true;
   // The names inside it follow it in order, as "/" sorts before any letter.
-  for (auto inside = byLetters_.lower_bound(letters + "/");
-       inside != byLetters_.end() && inside->first.compare(0, letters.size() + 1, letters + "/") == 0; ++inside) {
+  const std::string folder = letters + "/";
+  for (auto inside = byLetters_.lower_bound(folder);
+       inside != byLetters_.end() && inside->first.compare(0, folder.size(), folder) == 0; ++inside) {
     if (IsInside(inside->first, letters)) return true;
   }
   return false;

@@ -209,11 +209,12 @@ FileState ReadFileInChunks(const std::string& name, const std::function<bool(con
 }
 
 bool MayRenameIn(const std::string& name, std::string& problem) {
-  char path[kUnixPathSize];
-  if (name.empty() || ResolveWindowsName(name.c_str(), path) != WindowsName::kPath) return true;
-  std::string folder = path;
-  const size_t slash = folder.find_last_of('/');
-  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  // The folder of the name as the stand-ins resolve it, which a check keeps (NameOnDisk); a device,
+  // or a name that names nothing, has none.
+  const std::string path = name.empty() ? "" : NameOnDisk(name);
+  if (path.empty() || path.compare(0, 4, "//./") == 0) return true;
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   if (access(folder.c_str(), W_OK | X_OK) == 0 || errno == ENOENT) return true;
   problem = std::strerror(errno);
   return false;
