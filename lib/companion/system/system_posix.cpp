@@ -14,6 +14,7 @@
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_posix.h"
 #include "lib/model/name_identity.h"
+#include "lib/model/name_identity_posix.h"
 #include "lib/text/utf8.h"
 #include "lib/text/windows_1252.h"
 #include "lib/wine_names/wine_names.h"
@@ -30,15 +31,14 @@ NameFacts LookAtNameOnDisk(const std::string& name) {
   // name_identity.h).
   const std::string onDisk = NameOnDisk(name);
   if (onDisk.empty() || onDisk.compare(0, 4, "//./") == 0) return facts;
-  const char* path = onDisk.c_str();
   // The rename acts on a symbolic link itself, so the link is what stands there; what it is, the
-  // file or folder it leads to tells.
-  if (lstat(path, &info) != 0) return facts;
+  // file or folder it leads to tells. The name rules looked at both as they resolved the name.
+  if (!LookAtPath(onDisk, false, info)) return facts;
   facts.exists = true;
   facts.volume = static_cast<std::uint64_t>(info.st_dev);
   facts.file = static_cast<std::uint64_t>(info.st_ino);
   struct stat reached;
-  if (S_ISLNK(info.st_mode) && stat(path, &reached) != 0) return facts;
+  if (S_ISLNK(info.st_mode) && !LookAtPath(onDisk, true, reached)) return facts;
   if (S_ISLNK(info.st_mode)) info = reached;
   facts.folder = S_ISDIR(info.st_mode);
   facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(info.st_size);

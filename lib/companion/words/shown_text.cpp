@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "lib/companion/system/system.h"
+#include "lib/companion/words/local_time.h"
 #include "lib/text/utf8.h"
 
 namespace {
@@ -115,9 +116,11 @@ const char* Code(Colour colour) {
 
 std::string FormatTime(std::int64_t seconds, bool local, const char* format) {
   const std::time_t time = static_cast<std::time_t>(seconds);
-  const std::tm* parts = local ? std::localtime(&time) : std::gmtime(&time);
+  std::tm parts{};
+  const std::tm* utc = local ? nullptr : std::gmtime(&time);
+  if (utc != nullptr) parts = *utc;
   char text[32] = "";
-  if (parts != nullptr) std::strftime(text, sizeof text, format, parts);
+  if (local ? LocalTimeParts(time, parts) : utc != nullptr) std::strftime(text, sizeof text, format, &parts);
   return text;
 }
 
