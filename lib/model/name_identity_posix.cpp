@@ -24,19 +24,19 @@ namespace {
 // An absolute path with its "." and ".." parts resolved, as Windows resolves a path that starts in
 // the current folder and climbs out of it ("..\FS9\a.bgl"), and no separator at its end.
 std::string Normal(const std::string& path) {
-  std::vector<std::string> parts;
+  // Each part is added to the result as it comes, and ".." takes the last one added away.
+  std::string normal;
   for (size_t begin = 0; begin <= path.size();) {
     const size_t end = std::min(path.find('/', begin), path.size());
-    const std::string part = path.substr(begin, end - begin);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+    const size_t length = end - begin;
+    if (length == 2 && path.compare(begin, 2, "..") == 0) {
+      normal.resize(std::min(normal.size(), normal.find_last_of('/')));
+    } else if (length != 0 && !(length == 1 && path[begin] == '.')) {
+      normal += '/';
+      normal.append(path, begin, length);
     }
     begin = end + 1;
   }
-  std::string normal;
-  for (const std::string& part : parts) normal += "/" + part;
   return normal.empty() ? "/" : normal;
 }
 
@@ -303,8 +303,10 @@ std::vector<std::string> LetterCaseTwins(const std::string& name) {
   std::string path;
   struct stat info;
   if (!PathOf(name, path) || !LookAtPath(path, false, info)) return names;
+  const std::vector<std::string> twins = TwinsOf(path, AtOrBelow(FolderAndPart(path).first, Here()));
+  if (twins.empty()) return names;  // as for most names
   const std::string folders = name.substr(0, static_cast<size_t>(LastPart(name.c_str()) - name.c_str()));
-  for (const std::string& twin : TwinsOf(path, AtOrBelow(FolderAndPart(path).first, Here()))) {
+  for (const std::string& twin : twins) {
     // The configuration's text is Windows-1252; the disk spells names in UTF-8.
     std::string text;
     for (size_t at = 0; at < twin.size();) {
