@@ -1,5 +1,7 @@
 #include "lib/model/name_model.h"
 
+#include <algorithm>
+
 namespace {
 
 // Fills in `names` for `path` as a pass does for the path it reads; false for a path too long to
@@ -28,6 +30,9 @@ std::vector<std::string> PartsOf(const std::string& spelt) {
   return parts;
 }
 
+// How many "/" a name on disk holds.
+size_t Depth(const std::string& spelt) { return static_cast<size_t>(std::count(spelt.begin(), spelt.end(), '/')); }
+
 // The folder of a name on disk; empty for the root and for a device.
 std::string FolderOf(const std::string& spelt) {
   const size_t slash = spelt.find_last_of('/');
@@ -48,6 +53,7 @@ NameModel::Entries::const_iterator NameModel::Locate(const std::string& spelt) c
   if (spelt.empty()) return entries_.end();
   const auto exact = entries_.find(spelt);
   if (exact != entries_.end()) return exact;
+  if (depths_.count(Depth(spelt)) == 0) return entries_.end();
   // Wine looks for each part as it is spelt first, and where it is not there, for the first name in
   // its folder with the same letters: of the names that share their letters with `spelt`, those
   // that share the spelling of each part in turn, where any does.
@@ -78,7 +84,10 @@ bool NameModel::Taken(const std::string& letters) const {
 }
 
 void NameModel::Put(const std::string& spelt, Entry entry) {
-  if (entries_.count(spelt) == 0) byLetters_[FoldedIdentity(spelt)].insert(spelt);
+  if (entries_.count(spelt) == 0) {
+    byLetters_[FoldedIdentity(spelt)].insert(spelt);
+    ++depths_[Depth(spelt)];
+  }
   entries_[spelt] = std::move(entry);
 }
 
@@ -86,6 +95,8 @@ NameModel::Entries::iterator NameModel::Remove(Entries::iterator at) {
   const auto same = byLetters_.find(FoldedIdentity(at->first));
   same->second.erase(at->first);
   if (same->second.empty()) byLetters_.erase(same);
+  const auto depth = depths_.find(Depth(at->first));
+  if (--depth->second == 0) depths_.erase(depth);
   return entries_.erase(at);
 }
 
