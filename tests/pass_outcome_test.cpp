@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/model/name_model.h"
+#include "platform/platform_api.h"
 #include "tests/outcome_tables.h"
 #include "tests/sandbox.h"
 #include "variants/routines.h"
@@ -88,6 +90,51 @@ TEST(PassOutcome, AFolderThatHoldsItsOwnVariantsStays) {
   EXPECT_EQ(sandbox.Files(), before);
   ModelSteps(kStartPass, "area\\", model);
   EXPECT_TRUE(model == unchanged);
+}
+
+// The model finds a name, and a name taken, as the disk does where names differ in letter case only
+// or the letters of one begin another's ("dir", "dir x.bgl", "dir.bgl", "DIR/in.bgl"): each rename
+// ends on disk as in the model, and every file ends under the same name in both. The model holds
+// the files, and of the folders only those given, as a plan holds the names that matter: a folder
+// that holds one of its names is taken all the same.
+TEST(PassOutcome, TheModelFindsNamesAsTheDiskDoes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;    // each holding its own name
+    std::vector<std::string> folders;  // the folders that the model holds too
+    std::vector<std::pair<std::string, std::string>> renames;
+  };
+  const Case cases[] = {
+      {"a new name taken in another letter case", {"x", "A.BGL"}, {}, {{"x", "a.bgl"}}},
+      {"a name found in another letter case", {"Scenery/a.bgl"}, {}, {{"SCENERY\\A.BGL", "scenery\\b.bgl"}}},
+      {"a folder taken beside names that sort between its name and what it holds",
+       {"dir x.bgl", "dir.bgl", "DIR/in.bgl", "y"},
+       {},
+       {{"y", "dir"}, {"y", "Dir x.bgl"}, {"y", "dir\\in.bgl"}, {"y", "dir\\other.bgl"}}},
+      {"a name freed by a rename is free again", {"a.bgl", "b"}, {}, {{"a.bgl", "c"}, {"b", "A.BGL"}, {"c", "a.bgl"}}},
+      {"a folder moves with what it holds, found again in any letter case",
+       {"f/a.bgl", "f/g/b.bgl", "h"},
+       {"f", "f/g"},
+       {{"f", "k"}, {"h", "K\\A.BGL"}, {"K\\a.bgl", "a.bgl"}, {"k\\G\\B.bgl", "b.bgl"}, {"f", "m"}}},
+      {"a folder does not move into itself", {"f/a.bgl"}, {"f"}, {{"f", "F\\inner"}, {"f", "f2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    NameModel model;
+    for (const std::string& file : c.files) sandbox.Write(file, file);
+    for (const std::string& name : c.folders) model.Set(name, name);
+    for (const std::string& file : c.files) model.Set(file, file);
+    for (const auto& [from, to] : c.renames) {
+      SCOPED_TRACE(from + " to " + to);
+      const bool renamed = MoveFileA(from.c_str(), to.c_str()) != 0;
+      EXPECT_EQ(model.Rename(from, to) == RenameOutcome::kRenamed, renamed);
+    }
+    for (const auto& [name, contents] : sandbox.Files()) {
+      const std::string* label = model.Find(name);
+      EXPECT_TRUE(label != nullptr && *label == contents) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -35,40 +35,37 @@ std::string DeviceNamed(const std::string& name) {
 OwnFileReach OwnFileMovedBy(const std::string& name) {
   const std::string moved = NameIdentity(name);
   if (moved.empty() || !DeviceNamed(name).empty()) return {OwnFile::kNone, true};
-  // The simulator's own files, each with what it reaches on disk and the folders that hold that,
-  // found once for a check or plan (KeptLookUps) in a simulator's folder.
+  // The simulator's own files, each with its identity, what it reaches on disk and the folders
+  // that hold that, found once for a check or plan (KeptLookUps): it asks this of every name.
   struct Own {
     const char* name;
     OwnFile what;
+    std::string identity;
     bool onDisk;
     DiskObject itself;
     std::vector<DiskObject> holders;
   };
-  static std::string ownFor;
-  static std::uint64_t ownGeneration = 0;
-  static std::vector<Own> own;
-  if (own.empty() || ownFor != NameIdentity(".") || !KeptLookUps::Open() ||
-      ownGeneration != KeptLookUps::Generation()) {
-    ownFor = NameIdentity(".");
-    ownGeneration = KeptLookUps::Generation();
-    own = {{".", OwnFile::kSimulatorFolder, false, {}, {}},
-           {kModulesFolderName, OwnFile::kModulesFolder, false, {}, {}},
-           {kConfigFileName, OwnFile::kConfiguration, false, {}, {}},
-           {kModuleFileName, OwnFile::kModule, false, {}, {}}};
-    for (Own& file : own) {
+  static KeptOne<std::vector<Own>> kept;
+  const std::vector<Own>& own = kept.Get([] {
+    std::vector<Own> found = {{".", OwnFile::kSimulatorFolder, "", false, {}, {}},
+                              {kModulesFolderName, OwnFile::kModulesFolder, "", false, {}, {}},
+                              {kConfigFileName, OwnFile::kConfiguration, "", false, {}, {}},
+                              {kModuleFileName, OwnFile::kModule, "", false, {}, {}}};
+    for (Own& file : found) {
+      file.identity = NameIdentity(file.name);
       file.onDisk = ReachedOnDisk(file.name, file.itself);
       file.holders = FoldersHolding(file.name);
     }
-  }
+    return found;
+  });
   // What the name reaches on disk is held against each of them and the folders that hold it, as a
   // link may lead there by any spelling; the identities catch what is not on disk (the module's
   // file where there is none yet).
   DiskObject reached;
   const bool onDisk = ReachedOnDisk(name, reached);
   for (const Own& file : own) {
-    const std::string identity = NameIdentity(file.name);
-    if (moved == identity || (onDisk && file.onDisk && file.itself == reached)) return {file.what, true};
-    if (IsInside(identity, moved)) return {file.what, false};
+    if (moved == file.identity || (onDisk && file.onDisk && file.itself == reached)) return {file.what, true};
+    if (IsInside(file.identity, moved)) return {file.what, false};
     if (onDisk && std::find(file.holders.begin(), file.holders.end(), reached) != file.holders.end()) {
       return {file.what, false};
     }

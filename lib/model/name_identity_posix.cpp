@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "lib/model/kept_look_ups.h"
 #include "lib/model/name_identity.h"
+#include "lib/model/name_identity_posix.h"
 #include "lib/text/utf8.h"
 #include "lib/text/windows_1252.h"
 #include "lib/wine_names/name_text_rules.h"
@@ -22,40 +24,20 @@ namespace {
 // An absolute path with its "." and ".." parts resolved, as Windows resolves a path that starts in
 // the current folder and climbs out of it ("..\FS9\a.bgl"), and no separator at its end.
 std::string Normal(const std::string& path) {
-  std::vector<std::string> parts;
+  // Each part is added to the result as it comes, and ".." takes the last one added away.
+  std::string normal;
   for (size_t begin = 0; begin <= path.size();) {
     const size_t end = std::min(path.find('/', begin), path.size());
-    const std::string part = path.substr(begin, end - begin);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+    const size_t length = end - begin;
+    if (length == 2 && path.compare(begin, 2, "..") == 0) {
+      normal.resize(std::min(normal.size(), normal.find_last_of('/')));
+    } else if (length != 0 && !(length == 1 && path[begin] == '.')) {
+      normal += '/';
+      normal.append(path, begin, length);
     }
     begin = end + 1;
   }
-  std::string normal;
-  for (const std::string& part : parts) normal += "/" + part;
   return normal.empty() ? "/" : normal;
-}
-
-// What stands at `path` (absolute), the link itself (lstat) or what it leads to (stat); false
-// where nothing does. Kept for the length of a check or plan (KeptLookUps): every name asks it of
-// each folder on its way.
-bool LookAt(const std::string& path, bool follow, struct stat& info) {
-  struct Looked {
-    bool stands;
-    struct stat info;
-  };
-  static KeptMap<std::string, Looked> known[2];
-  KeptMap<std::string, Looked>& kept = known[follow ? 1 : 0];
-  if (const Looked* found = kept.Find(path)) {
-    info = found->info;
-    return found->stands;
-  }
-  Looked looked{};
-  looked.stands = (follow ? stat(path.c_str(), &looked.info) : lstat(path.c_str(), &looked.info)) == 0;
-  info = looked.info;
-  return kept.Keep(path, looked).stands;
 }
 
 std::string Folded(const std::string& text) {
@@ -70,53 +52,88 @@ std::pair<std::string, std::string> FolderAndPart(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The names of folder `folder` that share their letters with another name there, by their letters
-// folded. A folder is read again only once it has changed: a pass renames in it, and another
-// program may.
-const std::map<std::string, std::vector<std::string>>& TwinsIn(const std::string& folder) {
-  struct Read {
-    dev_t device;
-    ino_t inode;
-    timespec changed;
-    std::map<std::string, std::vector<std::string>> twins;
-  };
-  static std::unordered_map<std::string, Read> known;
-  static const std::map<std::string, std::vector<std::string>> none;
+// What was made of a folder's names, and the folder it was made of as it was then.
+template <class Made>
+struct Listing {
+  dev_t device;
+  ino_t inode;
+  timespec changed;
+  Made made;
+};
+
+// What `made` makes of the names that folder `folder` holds and that `wanted` takes, kept in
+// `known` under `key` and made again only once the folder has changed: a pass renames in it, and
+// another program may. Empty where no folder stands there.
+template <class Made, class Wanted, class Make>
+const Made& FromListing(std::unordered_map<std::string, Listing<Made>>& known, const std::string& key,
+                        const std::string& folder, Wanted wanted, Make made) {
+  static const Made none{};
   struct stat info;
-  if (!LookAt(folder, true, info) || !S_ISDIR(info.st_mode)) return none;
-  const auto found = known.find(folder);
+  if (!LookAtPath(folder, true, info) || !S_ISDIR(info.st_mode)) return none;
+  const auto found = known.find(key);
   if (found != known.end() && found->second.device == info.st_dev && found->second.inode == info.st_ino &&
       found->second.changed.tv_sec == info.st_mtim.tv_sec && found->second.changed.tv_nsec == info.st_mtim.tv_nsec) {
-    return found->second.twins;
+    return found->second.made;
   }
   if (known.size() > 1000) known.clear();
-  Read read{info.st_dev, info.st_ino, info.st_mtim, {}};
+  std::vector<std::string> names;
   if (DIR* listing = opendir(folder.c_str())) {
-    std::map<std::string, std::vector<std::string>> all;
     while (const dirent* entry = readdir(listing)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") all[Folded(name)].push_back(name);
+      const char* name = entry->d_name;
+      if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && wanted(name)) names.emplace_back(name);
     }
     closedir(listing);
-    for (auto& [letters, names] : all) {
-      if (names.size() > 1) read.twins.emplace(letters, std::move(names));
-    }
   }
-  Read& kept = known[folder];
-  kept = std::move(read);
-  return kept.twins;
+  Listing<Made>& kept = known[key];
+  kept = {info.st_dev, info.st_ino, info.st_mtim, made(names)};
+  return kept.made;
 }
 
-// The other names in the folder of `path` (absolute, normal, on disk) with the letters of its last part.
-std::vector<std::string> TwinsOf(const std::string& path) {
+// The names of folder `folder` that share their letters with another name there, by their letters
+// folded: read for all the names of a folder that many names are asked of.
+const std::map<std::string, std::vector<std::string>>& TwinsIn(const std::string& folder) {
+  using Twins = std::map<std::string, std::vector<std::string>>;
+  static std::unordered_map<std::string, Listing<Twins>> known;
+  const auto every = [](const char*) { return true; };
+  return FromListing(known, folder, folder, every, [](const std::vector<std::string>& names) {
+    Twins all;
+    for (const std::string& name : names) all[Folded(name)].push_back(name);
+    Twins twins;
+    for (auto& [letters, same] : all) {
+      if (same.size() > 1) twins.emplace(letters, std::move(same));
+    }
+    return twins;
+  });
+}
+
+// The names of folder `folder` with the letters of `part`, `part` too where it stands: read for
+// that one name, without folding every name the folder holds. For a folder that few names are asked
+// of and that may hold many and change often (the folders above the simulator's, /tmp).
+const std::vector<std::string>& SameLettersIn(const std::string& folder, const std::string& part) {
+  static std::unordered_map<std::string, Listing<std::vector<std::string>>> known;
+  const auto sameLetters = [&](const char* name) {
+    return SameLetters(part.c_str(), name, static_cast<unsigned>(std::strlen(name)));
+  };
+  return FromListing(known, folder + '/' + part, folder, sameLetters,
+                     [](const std::vector<std::string>& names) { return names; });
+}
+
+// The other names in the folder of `path` (absolute, normal, on disk) with the letters of its last
+// part. `wholeFolder`: its folder is one that many names are asked of, read for all of them.
+std::vector<std::string> TwinsOf(const std::string& path, bool wholeFolder) {
   const auto [folder, part] = FolderAndPart(path);
-  const auto& twins = TwinsIn(folder);
-  const auto found = twins.find(Folded(part));
-  std::vector<std::string> others;
-  if (found == twins.end() || std::find(found->second.begin(), found->second.end(), part) == found->second.end()) {
-    return others;
+  static const std::vector<std::string> none;
+  const std::vector<std::string>* same = &none;
+  if (!wholeFolder) {
+    same = &SameLettersIn(folder, part);
+  } else if (const auto& twins = TwinsIn(folder); !twins.empty()) {
+    // Most folders hold no twins: the part is folded only where one does.
+    const auto found = twins.find(Folded(part));
+    if (found != twins.end()) same = &found->second;
   }
-  for (const std::string& name : found->second) {
+  std::vector<std::string> others;
+  if (std::find(same->begin(), same->end(), part) == same->end()) return others;
+  for (const std::string& name : *same) {
     if (name != part) others.push_back(name);
   }
   return others;
@@ -127,27 +144,73 @@ bool AtOrBelow(const std::string& folder, const std::string& here) {
   return folder.compare(0, here.size(), here) == 0 && (folder.size() == here.size() || folder[here.size()] == '/');
 }
 
-// `spelt` (NameOnDisk) in the letter case of the identity: each part folded, but a part that
-// stands on disk beside a twin, which keeps its spelling. Twins are looked for in the current
-// folder `here` and below it, and for the last part: a twin above the simulator's folder would
-// matter only to a name that climbs out of it, and its folders are many.
+// `path` (absolute, normal) with every link on its way followed, as realpath gives it; empty where
+// nothing stands there. Kept for a check or plan: the simulator's own files share their folders,
+// and a part that is no link only adds itself to what its folder is.
+std::string RealPath(const std::string& path) {
+  static KeptMap<std::string, std::string> known;
+  if (const std::string* found = known.Find(path)) return *found;
+  std::string real;
+  struct stat info;
+  if (path == "/") {
+    real = path;
+  } else if (LookAtPath(path, false, info) && !S_ISLNK(info.st_mode)) {
+    const auto [folder, part] = FolderAndPart(path);
+    const std::string above = RealPath(folder);
+    if (!above.empty()) real = (above == "/" ? "" : above) + "/" + part;
+  } else {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) real = resolved;
+  }
+  return known.Keep(path, real);
+}
+
+// The current folder, the simulator's, found once for each check or plan.
+const std::string& Here() {
+  static KeptOne<std::string> current;
+  return current.Get([] {
+    char path[kUnixPathSize];
+    return std::string(getcwd(path, sizeof path) == nullptr ? "" : path);
+  });
+}
+
+// `part`, the last part of `path` in the folder `folder`, in the letter case of the identity:
+// folded, but where it stands on disk (`stands`) beside a twin, which keeps its spelling. Twins are
+// looked for in the current folder `here` and below it, and for the last part of a name (`last`): a
+// twin above the simulator's folder would matter only to a name that climbs out of it, and its
+// folders are many.
+std::string PartIdentity(const std::string& path, const std::string& folder, const std::string& part, bool stands,
+                         bool last, const std::string& here) {
+  const bool inHere = AtOrBelow(folder, here);
+  const bool twin = stands && (last || inHere) && !TwinsOf(path, inHere).empty();
+  return twin ? part : Folded(part);
+}
+
+// The identity of the folders of a name up to `path` (absolute, normal) and whether they all stand
+// on disk, kept for a check or plan: the names of one folder share them.
+struct Prefix {
+  std::string identity;
+  bool onDisk;
+};
+Prefix FolderPrefix(const std::string& path, const std::string& here) {
+  if (path == "/") return {"", true};
+  static KeptMap<std::string, Prefix> known;
+  if (const Prefix* found = known.Find(path)) return *found;
+  const auto [folder, part] = FolderAndPart(path);
+  const Prefix above = FolderPrefix(folder, here);
+  struct stat info;
+  const bool onDisk = above.onDisk && LookAtPath(path, false, info);
+  return known.Keep(path, {above.identity + "/" + PartIdentity(path, folder, part, onDisk, false, here), onDisk});
+}
+
+// `spelt` (NameOnDisk) in the letter case of the identity, each part as PartIdentity spells it.
 std::string IdentityOf(const std::string& spelt, const std::string& here) {
   if (spelt.empty() || spelt[0] != '/' || spelt == "/" || spelt.compare(0, 4, "//./") == 0) return spelt;
-  std::string identity;
-  std::string path;
-  bool onDisk = true;
-  for (size_t begin = 1; begin <= spelt.size();) {
-    const size_t end = std::min(spelt.find('/', begin), spelt.size());
-    const std::string part = spelt.substr(begin, end - begin);
-    const std::string folder = path.empty() ? "/" : path;
-    path += "/" + part;
-    struct stat info;
-    onDisk = onDisk && LookAt(path, false, info);
-    const bool twin = onDisk && (end == spelt.size() || AtOrBelow(folder, here)) && !TwinsOf(path).empty();
-    identity += "/" + (twin ? part : Folded(part));
-    begin = end + 1;
-  }
-  return identity;
+  const auto [folder, part] = FolderAndPart(spelt);
+  const Prefix above = FolderPrefix(folder, here);
+  struct stat info;
+  const bool stands = above.onDisk && LookAtPath(spelt, false, info);
+  return above.identity + "/" + PartIdentity(spelt, folder, part, stands, true, here);
 }
 
 struct Resolved {
@@ -180,14 +243,11 @@ const Resolved& Known(const std::string& name) {
   static KeptMap<std::string, Resolved> known;
   static const Resolved empty;
   if (name.empty()) return empty;
-  static KeptOne<std::string> current;
-  const std::string& folder = current.Get([] {
-    char path[kUnixPathSize];
-    return std::string(getcwd(path, sizeof path) == nullptr ? "" : path);
-  });
-  const std::string key = folder + '\0' + name;
-  if (const Resolved* found = known.Find(key)) return *found;
-  return known.Keep(key, Resolve(name, folder));
+  // The folder is found once for each check or plan, as what is kept is: within one, a name alone
+  // tells what is kept for it.
+  const std::string& folder = Here();
+  if (const Resolved* found = known.Find(name)) return *found;
+  return known.Keep(name, Resolve(name, folder));
 }
 
 // `name` resolved to a path on this disk; false where it names no path (a device, nothing).
@@ -197,6 +257,29 @@ bool PathOf(const std::string& name, std::string& path) {
 }
 
 }  // namespace
+
+bool LookAtPath(const std::string& path, bool follow, struct stat& info) {
+  struct Looked {
+    bool stands;
+    struct stat info;
+  };
+  static KeptMap<std::string, Looked> known[2];
+  KeptMap<std::string, Looked>& kept = known[follow ? 1 : 0];
+  if (const Looked* found = kept.Find(path)) {
+    info = found->info;
+    return found->stands;
+  }
+  Looked looked{};
+  // What stands there itself, where it is no link, is what it leads to: it is looked at once.
+  struct stat itself;
+  if (follow && LookAtPath(path, false, itself) && !S_ISLNK(itself.st_mode)) {
+    looked = {true, itself};
+  } else {
+    looked.stands = (follow ? stat(path.c_str(), &looked.info) : lstat(path.c_str(), &looked.info)) == 0;
+  }
+  info = looked.info;
+  return kept.Keep(path, looked).stands;
+}
 
 std::string NameIdentity(const std::string& name) { return Known(name).identity; }
 
@@ -219,9 +302,11 @@ std::vector<std::string> LetterCaseTwins(const std::string& name) {
   std::vector<std::string> names;
   std::string path;
   struct stat info;
-  if (!PathOf(name, path) || !LookAt(path, false, info)) return names;
+  if (!PathOf(name, path) || !LookAtPath(path, false, info)) return names;
+  const std::vector<std::string> twins = TwinsOf(path, AtOrBelow(FolderAndPart(path).first, Here()));
+  if (twins.empty()) return names;  // as for most names
   const std::string folders = name.substr(0, static_cast<size_t>(LastPart(name.c_str()) - name.c_str()));
-  for (const std::string& twin : TwinsOf(path)) {
+  for (const std::string& twin : twins) {
     // The configuration's text is Windows-1252; the disk spells names in UTF-8.
     std::string text;
     for (size_t at = 0; at < twin.size();) {
@@ -241,7 +326,7 @@ std::uint64_t NamesOpenedToLook() { return 0; }
 bool ReachedOnDisk(const std::string& name, DiskObject& reached) {
   std::string path;
   struct stat info;
-  if (!PathOf(name, path) || !LookAt(path, true, info)) return false;
+  if (!PathOf(name, path) || !LookAtPath(path, true, info)) return false;
   reached = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
   return true;
 }
@@ -252,17 +337,16 @@ std::vector<DiskObject> FoldersHolding(const std::string& name) {
   if (!PathOf(name, path)) return holders;
   // Where the name stands, the folder that holds it as the disk holds it, every link followed;
   // else the nearest folder above it that stands.
-  char real[PATH_MAX];
   std::string folder;
-  if (realpath(path.c_str(), real) != nullptr) {
+  if (const std::string real = RealPath(path); !real.empty()) {
     folder = FolderAndPart(real).first;
   } else {
     for (std::string above = FolderAndPart(path).first; folder.empty(); above = FolderAndPart(above).first) {
-      if (realpath(above.c_str(), real) != nullptr) folder = real;
+      folder = RealPath(above);
       if (above == "/") break;
     }
   }
-  for (struct stat info; !folder.empty() && stat(folder.c_str(), &info) == 0; folder = FolderAndPart(folder).first) {
+  for (struct stat info; !folder.empty() && LookAtPath(folder, true, info); folder = FolderAndPart(folder).first) {
     holders.push_back({static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)});
     if (folder == "/") break;
   }

@@ -1,5 +1,7 @@
 #include "lib/model/name_model.h"
 
+#include <algorithm>
+
 namespace {
 
 // Fills in `names` for `path` as a pass does for the path it reads; false for a path too long to
@@ -28,6 +30,9 @@ std::vector<std::string> PartsOf(const std::string& spelt) {
   return parts;
 }
 
+// How many "/" a name on disk holds.
+size_t Depth(const std::string& spelt) { return static_cast<size_t>(std::count(spelt.begin(), spelt.end(), '/')); }
+
 // The folder of a name on disk; empty for the root and for a device.
 std::string FolderOf(const std::string& spelt) {
   const size_t slash = spelt.find_last_of('/');
@@ -48,23 +53,51 @@ NameModel::Entries::const_iterator NameModel::Locate(const std::string& spelt) c
   if (spelt.empty()) return entries_.end();
   const auto exact = entries_.find(spelt);
   if (exact != entries_.end()) return exact;
+  if (depths_.count(Depth(spelt)) == 0) return entries_.end();
   // Wine looks for each part as it is spelt first, and where it is not there, for the first name in
   // its folder with the same letters: of the names that share their letters with `spelt`, those
   // that share the spelling of each part in turn, where any does.
-  const std::string letters = FoldedIdentity(spelt);
-  std::vector<Entries::const_iterator> found;
-  for (auto at = entries_.begin(); at != entries_.end(); ++at) {
-    if (FoldedIdentity(at->first) == letters) found.push_back(at);
-  }
+  const auto same = byLetters_.find(FoldedIdentity(spelt));
+  if (same == byLetters_.end()) return entries_.end();
+  std::vector<const std::string*> found;
+  for (const std::string& name : same->second) found.push_back(&name);
   const std::vector<std::string> parts = PartsOf(spelt);
   for (size_t part = 0; part < parts.size() && found.size() > 1; ++part) {
-    std::vector<Entries::const_iterator> spelled;
-    for (const auto& at : found) {
-      if (PartsOf(at->first)[part] == parts[part]) spelled.push_back(at);
+    std::vector<const std::string*> spelled;
+    for (const std::string* name : found) {
+      if (PartsOf(*name)[part] == parts[part]) spelled.push_back(name);
     }
     if (!spelled.empty()) found = spelled;
   }
-  return found.empty() ? entries_.end() : found.front();
+  return entries_.find(*found.front());
+}
+
+bool NameModel::Taken(const std::string& letters) const {
+  if (byLetters_.count(letters) != 0) return true;
+  // The names inside it follow it in order, as "/" sorts before any letter.
+  const std::string folder = letters + "/";
+  for (auto inside = byLetters_.lower_bound(folder);
+       inside != byLetters_.end() && inside->first.compare(0, folder.size(), folder) == 0; ++inside) {
+    if (IsInside(inside->first, letters)) return true;
+  }
+  return false;
+}
+
+void NameModel::Put(const std::string& spelt, Entry entry) {
+  if (entries_.count(spelt) == 0) {
+    byLetters_[FoldedIdentity(spelt)].insert(spelt);
+    ++depths_[Depth(spelt)];
+  }
+  entries_[spelt] = std::move(entry);
+}
+
+NameModel::Entries::iterator NameModel::Remove(Entries::iterator at) {
+  const auto same = byLetters_.find(FoldedIdentity(at->first));
+  same->second.erase(at->first);
+  if (same->second.empty()) byLetters_.erase(same);
+  const auto depth = depths_.find(Depth(at->first));
+  if (--depth->second == 0) depths_.erase(depth);
+  return entries_.erase(at);
 }
 
 std::string NameModel::KeyFor(const std::string& name) const {
@@ -84,7 +117,7 @@ void NameModel::Set(const std::string& name, std::string label) {
   const std::string key =
       found != entries_.end() && NameIdentity(found->second.name) == NameIdentity(name) ? found->first : KeyFor(name);
   if (key.empty()) return;
-  entries_[key] = {name, std::move(label)};
+  Put(key, {name, std::move(label)});
 }
 
 const std::string* NameModel::Find(const std::string& name) const {
@@ -106,10 +139,7 @@ RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) 
   if (IsInside(targetLetters, sourceLetters)) return RenameOutcome::kIntoItself;
   // A name taken in any letter case is taken; a name that holds something stands on disk, as a
   // folder at least.
-  for (const auto& [spelt, entry] : entries_) {
-    const std::string letters = FoldedIdentity(spelt);
-    if (letters == targetLetters || IsInside(letters, targetLetters)) return RenameOutcome::kTargetExists;
-  }
+  if (Taken(targetLetters)) return RenameOutcome::kTargetExists;
   Entries moved;
   for (auto at = entries_.begin(); at != entries_.end();) {
     std::string tail;
@@ -121,9 +151,9 @@ RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) 
       ++at;
       continue;
     }
-    at = entries_.erase(at);
+    at = Remove(at);
   }
-  for (auto& [spelt, entry] : moved) entries_[spelt] = std::move(entry);
+  for (auto& [spelt, entry] : moved) Put(spelt, std::move(entry));
   return RenameOutcome::kRenamed;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,20 @@ class NameModel {
   // The name on disk that a file put under `name` is kept under: NameOnDisk, but with the folder of
   // the model that it lies in spelt as the model keeps that folder.
   std::string KeyFor(const std::string& name) const;
+  // Whether a name with the letters `letters` (FoldedIdentity), or one inside it, stands.
+  bool Taken(const std::string& letters) const;
+  // Puts `entry` under `spelt`, and takes the entry at `at` away, keeping byLetters_ and depths_
+  // with entries_.
+  void Put(const std::string& spelt, Entry entry);
+  Entries::iterator Remove(Entries::iterator at);
 
   Entries entries_;  // by the name on disk
+  // The names of entries_ by their letters folded: a name found in another letter case, and a
+  // name taken in any, is looked up here rather than by folding every name at each look.
+  std::map<std::string, std::set<std::string>> byLetters_;
+  // How many names of entries_ hold each number of "/": folding letters keeps every "/" and makes
+  // none, so a name is looked for by its letters only where some name holds as many.
+  std::map<size_t, unsigned> depths_;
 };
 
 // The name of `path` in `role`, built as the passes build it; empty for a path too long to have one.

@@ -6,7 +6,8 @@
 // it prints the median time of each and the median of the rounds' ratios, in a folder of a few
 // files and in one of 10,000 more, how many looks at the disk a check made for each name and how
 // many names it opened, what the first check costs, which lists each folder, and what a check costs
-// with every name already looked up. It takes no arguments but the number of rounds.
+// with every name already looked up. It takes no arguments but the number of rounds (31 where none
+// is given).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -130,7 +131,17 @@ void Measure(const char* folder, unsigned others, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 31;
+  // A median needs one round at least: a count of none, or one that is no whole number, is refused.
+  char* end = nullptr;
+  const long asked = argc > 1 ? std::strtol(argv[1], &end, 10) : 31;
+  if (argc > 2 || (argc > 1 && (end == argv[1] || *end != '\0')) || asked < 1 || asked > 100000) {
+    std::fprintf(stderr,
+                 "look_up_cost_timing: the number of rounds must be a whole number from 1 to 100000, not \"%s\"; "
+                 "give one such number, or none for 31\n",
+                 argc > 2 ? argv[2] : argv[1]);
+    return 2;
+  }
+  const int rounds = static_cast<int>(asked);
   std::printf("%d rounds; times are medians\n", rounds);
   Measure("small folder", 0, rounds);
   Measure("folder of 10,000 more", 10000, rounds);

@@ -152,15 +152,21 @@ PassReport PlanPassOn(const Pass& pass, const PathsRead& paths, NameModel model,
 }
 
 PassReport PlanPass(const Pass& pass, const PathsRead& paths, unsigned only) {
+  // The plan asks of each name several times, and of the disk as it stands: its names are looked
+  // up once.
+  const KeptLookUps kept;
+  return PlanPass(pass, paths, LoadNamesFromDisk(NamesThatMatter(paths)), only);
+}
+
+PassReport PlanPass(const Pass& pass, const PathsRead& paths, const NameModel& onDisk, unsigned only) {
   // A position read from another file than the configuration names files that the model must know
   // too: the plan is made again with their names until it reads no path it did not know. Each round
   // knows more paths, all of them values of the files on disk or the default, so the rounds end.
   std::vector<std::string> known;
-  // The plan asks of each name several times, and of the disk as it stands: its names are looked
-  // up once.
   const KeptLookUps kept;
   for (;;) {
-    PassReport report = PlanPassOn(pass, paths, LoadNamesFromDisk(NamesThatMatter(paths, known)), only);
+    PassReport report =
+        PlanPassOn(pass, paths, known.empty() ? onDisk : LoadNamesFromDisk(NamesThatMatter(paths, known)), only);
     bool more = false;
     for (const std::string& path : ReadElsewhere(report, paths)) {
       if (std::find(known.begin(), known.end(), path) != known.end()) continue;

@@ -75,10 +75,10 @@ const ProfileLine* TakenLine(const std::vector<Search>& searches, const Pass& pa
   return nullptr;
 }
 
-SectionReport ReadSection(CheckReport& report, const Pass& pass, const PathsRead& paths,
+SectionReport ReadSection(CheckReport& report, const Pass& pass, const PathsRead& paths, const NameModel& onDisk,
                           const std::vector<Search>& searches) {
   // What the next run of the pass does is told from its plan, the very one `plan` shows.
-  SectionReport section{&pass, {}, PlanPass(pass, paths)};
+  SectionReport section{&pass, {}, PlanPass(pass, paths, onDisk)};
   for (const PositionNames& read : ReadPositions(pass, paths)) {
     // What the file holds for the key comes from its lines, under the reader's own rules; what the
     // module uses comes from the profile reader, as the module reads it.
@@ -154,7 +154,9 @@ CheckReport CheckConfiguration() {
   LineFindings lines;
   FileText text;
   const std::vector<Search> searches = ScanConfiguration(report, lines, text);
-  for (const Pass* pass : kPasses) report.sections.push_back(ReadSection(report, *pass, paths, searches));
+  // The names that matter, as they stand on disk, are the same for the plans of both passes.
+  const NameModel onDisk = LoadNamesFromDisk(NamesThatMatter(paths));
+  for (const Pass* pass : kPasses) report.sections.push_back(ReadSection(report, *pass, paths, onDisk, searches));
   if (!report.configFound) ConfigMissing(report);
   ReadingFindings(report, searches, text);
   for (SectionReport& section : report.sections) {

@@ -29,6 +29,22 @@ std::vector<Acting> ActingPositions(const CheckReport& report) {
   return acting;
 }
 
+// An acting position with the identity of its path and of each of its names, in the order of its
+// names: every pair of groups compares them, so each is found once.
+struct ActingNamed : Acting {
+  std::string path;
+  std::vector<std::string> names;
+};
+
+std::vector<ActingNamed> ActingPositionsNamed(const CheckReport& report) {
+  std::vector<ActingNamed> named;
+  for (const Acting& acting : ActingPositions(report)) {
+    named.push_back({acting, NameIdentity(acting.position->path), {}});
+    for (const NameReport& name : acting.position->names) named.back().names.push_back(NameIdentity(name.name));
+  }
+  return named;
+}
+
 std::string WhereIs(const Place& place) { return PositionName(*place.pass, place.position); }
 
 // Whether a pass that acts on a full group `times` in one run leaves it as it began.
@@ -49,10 +65,12 @@ std::string Acts(const Pass& pass, const PositionReport& position) {
 
 // One finding, the first that applies, for the groups of `a` and `b`: a name of both (told once
 // for the pair, when `first`), or a name of `b` inside a folder that `a` renames.
-void Meet(CheckReport& report, const Acting& a, const Acting& b, bool first) {
-  for (const NameReport& outer : a.position->names) {
-    for (const NameReport& inner : b.position->names) {
-      if (first && SameName(outer.name, inner.name)) {
+void Meet(CheckReport& report, const ActingNamed& a, const ActingNamed& b, bool first) {
+  for (size_t o = 0; o < a.names.size(); ++o) {
+    const NameReport& outer = a.position->names[o];
+    for (size_t i = 0; i < b.names.size(); ++i) {
+      const NameReport& inner = b.position->names[i];
+      if (first && a.names[o] == b.names[i]) {
         report.findings.push_back(
             {Level::kWarning, FindingCode::kOverlap, {a.place, b.place}, 0,
              Quoted(outer.name) + " is the " + RoleName(outer.role) + " name of " + Quoted(a.position->path) + " (" +
@@ -61,7 +79,7 @@ void Meet(CheckReport& report, const Acting& a, const Acting& b, bool first) {
                  "should. List only a group's active file: its variants are found by their names."});
         return;
       }
-      if (IsInside(NameIdentity(inner.name), NameIdentity(outer.name))) {
+      if (IsInside(b.names[i], a.names[o])) {
         report.findings.push_back(
             {Level::kWarning, FindingCode::kNested, {a.place, b.place}, 0,
              Quoted(inner.name) + " lies inside " + Quoted(outer.name) + ", which " + WhereIs(a.place) +
@@ -130,10 +148,10 @@ void PathInBothSections(CheckReport& report) {
 }
 
 void GroupsThatMeet(CheckReport& report) {
-  const std::vector<Acting> acting = ActingPositions(report);
+  const std::vector<ActingNamed> acting = ActingPositionsNamed(report);
   for (size_t one = 0; one < acting.size(); ++one) {
     for (size_t other = 0; other < acting.size(); ++other) {
-      if (one != other && !SameName(acting[one].position->path, acting[other].position->path)) {
+      if (one != other && acting[one].path != acting[other].path) {
         Meet(report, acting[one], acting[other], one < other);
       }
     }

@@ -14,6 +14,7 @@
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_posix.h"
 #include "lib/model/name_identity.h"
+#include "lib/model/name_identity_posix.h"
 #include "lib/text/utf8.h"
 #include "lib/text/windows_1252.h"
 #include "lib/wine_names/wine_names.h"
@@ -30,15 +31,14 @@ NameFacts LookAtNameOnDisk(const std::string& name) {
   // name_identity.h).
   const std::string onDisk = NameOnDisk(name);
   if (onDisk.empty() || onDisk.compare(0, 4, "//./") == 0) return facts;
-  const char* path = onDisk.c_str();
   // The rename acts on a symbolic link itself, so the link is what stands there; what it is, the
-  // file or folder it leads to tells.
-  if (lstat(path, &info) != 0) return facts;
+  // file or folder it leads to tells. The name rules looked at both as they resolved the name.
+  if (!LookAtPath(onDisk, false, info)) return facts;
   facts.exists = true;
   facts.volume = static_cast<std::uint64_t>(info.st_dev);
   facts.file = static_cast<std::uint64_t>(info.st_ino);
   struct stat reached;
-  if (S_ISLNK(info.st_mode) && stat(path, &reached) != 0) return facts;
+  if (S_ISLNK(info.st_mode) && !LookAtPath(onDisk, true, reached)) return facts;
   if (S_ISLNK(info.st_mode)) info = reached;
   facts.folder = S_ISDIR(info.st_mode);
   facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
@@ -209,11 +209,12 @@ FileState ReadFileInChunks(const std::string& name, const std::function<bool(con
 }
 
 bool MayRenameIn(const std::string& name, std::string& problem) {
-  char path[kUnixPathSize];
-  if (name.empty() || ResolveWindowsName(name.c_str(), path) != WindowsName::kPath) return true;
-  std::string folder = path;
-  const size_t slash = folder.find_last_of('/');
-  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  // The folder of the name as the stand-ins resolve it, which a check keeps (NameOnDisk); a device,
+  // or a name that names nothing, has none.
+  const std::string path = name.empty() ? "" : NameOnDisk(name);
+  if (path.empty() || path.compare(0, 4, "//./") == 0) return true;
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   if (access(folder.c_str(), W_OK | X_OK) == 0 || errno == ENOENT) return true;
   problem = std::strerror(errno);
   return false;

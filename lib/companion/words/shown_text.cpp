@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "lib/companion/system/system.h"
+#include "lib/companion/words/local_time.h"
 #include "lib/text/utf8.h"
 
 namespace {
@@ -115,9 +116,11 @@ const char* Code(Colour colour) {
 
 std::string FormatTime(std::int64_t seconds, bool local, const char* format) {
   const std::time_t time = static_cast<std::time_t>(seconds);
-  const std::tm* parts = local ? std::localtime(&time) : std::gmtime(&time);
+  std::tm parts{};
+  const std::tm* utc = local ? nullptr : std::gmtime(&time);
+  if (utc != nullptr) parts = *utc;
   char text[32] = "";
-  if (parts != nullptr) std::strftime(text, sizeof text, format, parts);
+  if (local ? LocalTimeParts(time, parts) : utc != nullptr) std::strftime(text, sizeof text, format, &parts);
   return text;
 }
 
@@ -171,13 +174,17 @@ std::vector<std::string> BrokenLines(const std::string& text, size_t width, bool
 std::string Table::Text(const std::string& indent, bool colour) const {
   std::string printed;
   const std::string levelIndent = "    ";
+  // Each cell as it is printed, made once: it is measured and then printed.
+  std::vector<std::vector<std::string>> shown;  // by row, by column
   std::vector<std::vector<size_t>> widths;  // by level, by column
   for (const Row& row : rows_) {
     if (widths.size() <= row.level) widths.resize(row.level + 1);
     std::vector<size_t>& columns = widths[row.level];
+    shown.emplace_back();
     for (size_t i = 0; i < row.cells.size(); ++i) {
       if (columns.size() <= i) columns.push_back(0);
-      const size_t width = Width(Printable(row.cells[i].text));
+      shown.back().push_back(Printable(row.cells[i].text));
+      const size_t width = Width(shown.back().back());
       if (width > columns[i]) columns[i] = width;
     }
   }
@@ -207,12 +214,13 @@ std::string Table::Text(const std::string& indent, bool colour) const {
       --columns[widest];
     }
   }
-  for (const Row& row : rows_) {
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    const Row& row = rows_[r];
     const std::vector<size_t>& columns = widths[row.level];
     std::vector<std::vector<std::string>> parts;
     size_t height = 1;
     for (size_t i = 0; i < row.cells.size(); ++i) {
-      const std::string text = Printable(row.cells[i].text);
+      const std::string& text = shown[r][i];
       parts.push_back(Width(text) <= columns[i] ? std::vector<std::string>{text}
                                                 : BrokenLines(text, columns[i], row.cells[i].name));
       if (parts.back().size() > height) height = parts.back().size();
