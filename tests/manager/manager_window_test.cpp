@@ -100,6 +100,14 @@ class ManagerWindow : public testing::Test {
     CloseHandle(process_.hThread);
     main_ = WaitFor([&] { return Find(title); });
     ASSERT_NE(main_, nullptr) << "the manager's window did not show";
+    if (title.find(" - ") != std::string::npos) WaitUntilFilled();
+  }
+
+  // Waits for the first refresh of a folder just opened, which the window makes off its thread so
+  // that it answers at once: the findings' box stays empty until it has filled.
+  void WaitUntilFilled() {
+    ASSERT_NE(WaitFor([&] { return TextOf(GetDlgItem(main_, IDC_FINDINGS)).empty() ? nullptr : main_; }), nullptr)
+        << "the manager's lists did not fill";
   }
 
   void TearDown() override {
@@ -640,6 +648,7 @@ TEST_F(ManagerOutsideModules, AsksForTheFolderAndRefusesOneWithoutModules) {
       << refusal;
   ChooseFolder(sandbox_.root().string());
   EXPECT_EQ(TextOf(main_), "Korvanel Manager - " + sandbox_.root().string());
+  WaitUntilFilled();
   EXPECT_EQ(Cell(IDC_START_LIST, 0, 1), Listed("Addon Scenery\\Harbour\\scenery\\harbour.bgl"));
 }
 

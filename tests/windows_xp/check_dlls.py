@@ -3,7 +3,7 @@
 
 Checks that PROGRAM imports from the DLLs named and no others: each DLL a program imports from is
 loaded, with what it loads in turn, before the program's first line runs, so that korvanel.exe
-starts on KERNEL32, ADVAPI32 and the C runtime alone. Prints each DLL too many, and exits with 1 if
+starts on KERNEL32, ADVAPI32 and the C runtime alone, and KorvanelManager.exe on what its window needs. Prints each DLL too many, and exits with 1 if
 there is one."""
 import sys
 

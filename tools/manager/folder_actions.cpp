@@ -46,7 +46,9 @@ bool UseFolder(ManagerState& state, const std::string& candidate) {
   state.folder = candidate;
   SetWindowTextA(state.window, (std::string(kTitle) + " - " + state.folder).c_str());
   SetStanding(state, "Every change is written to modules\\Korvanel.ini at once. F5 reads the disk again.");
-  Refresh(state);
+  // Off the window's thread, so that the window answers at once at the start (during an action of
+  // the user's, such as Open simulator folder..., the refresh is made on it).
+  RefreshOffTheWindow(state);
   return true;
 }
 

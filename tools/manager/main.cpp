@@ -5,7 +5,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <string>
 
@@ -25,7 +24,6 @@
 int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
   ManagerState state;
   state.instance = thisInstance;
-  CoInitialize(nullptr);  // the folder dialog needs COM
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   if (!MakeMainWindow(state)) {
@@ -55,6 +53,5 @@ int WINAPI WinMain(HINSTANCE thisInstance, HINSTANCE, LPSTR, int show) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-  CoUninitialize();
   return 0;
 }

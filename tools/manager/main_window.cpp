@@ -69,8 +69,10 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       return TRUE;
     }
     case WM_ACTIVATE:
-      // Back from another window (an editor, the simulator), the disk may have changed.
-      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) RefreshOffTheWindow(state);
+      // Back from another window (an editor, the simulator), the disk may have changed. With no
+      // folder open yet (the window shown at the start, before its folder is found) there is no disk
+      // to read, and the start says why where it finds none.
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && !state.folder.empty()) RefreshOffTheWindow(state);
       return FALSE;
     case kRefreshed:
       FinishRefresh(state);

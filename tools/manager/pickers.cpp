@@ -11,6 +11,50 @@
 
 namespace {
 
+// A function of a system DLL that only a dialog needs, loaded at the dialog's first use: each of
+// COMDLG32, SHELL32 and ole32, with what it loads in turn, costs tens of milliseconds of the window's
+// start under Wine. The DLL stays loaded once loaded. Null, and said over the window, where it
+// cannot be loaded.
+template <typename Function>
+Function* DialogCall(const ManagerState& state, const char* dll, const char* name) {
+  HMODULE module = LoadLibraryA(dll);
+  FARPROC found = module == nullptr ? nullptr : GetProcAddress(module, name);
+  if (found == nullptr) {
+    const DWORD error = GetLastError();
+    Tell(state.window,
+         std::string("Cannot load ") + name + " from " + dll + " (error " + std::to_string(error) +
+             "), which this dialog needs. Repair Windows' system files, then try again.",
+         MB_ICONWARNING);
+    return nullptr;
+  }
+  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(found));
+}
+
+// COM, which the file and folder dialogs use, for as long as the dialog is open.
+class ComForTheDialog {
+ public:
+  explicit ComForTheDialog(const ManagerState& state)
+      : initialize_(DialogCall<decltype(CoInitialize)>(state, "ole32.dll", "CoInitialize")),
+        uninitialize_(initialize_ == nullptr ? nullptr
+                                             : DialogCall<decltype(CoUninitialize)>(state, "ole32.dll", "CoUninitialize")),
+        free_(uninitialize_ == nullptr ? nullptr : DialogCall<decltype(CoTaskMemFree)>(state, "ole32.dll", "CoTaskMemFree")),
+        entered_(free_ != nullptr && SUCCEEDED(initialize_(nullptr))) {}
+  ~ComForTheDialog() {
+    if (entered_) uninitialize_();
+  }
+  ComForTheDialog(const ComForTheDialog&) = delete;
+  ComForTheDialog& operator=(const ComForTheDialog&) = delete;
+
+  bool Ready() const { return free_ != nullptr; }
+  void Free(void* memory) const { free_(memory); }
+
+ private:
+  decltype(CoInitialize)* initialize_;
+  decltype(CoUninitialize)* uninitialize_;
+  decltype(CoTaskMemFree)* free_;
+  bool entered_;
+};
+
 std::wstring ToWide(const std::string& ansi) {
   const std::u16string units = SystemTextToUtf16(ansi);
   return std::wstring(units.begin(), units.end());
@@ -49,8 +93,14 @@ bool PickFile(const ManagerState& state, const std::string& title, std::string& 
   dialog.lpstrTitle = caption.c_str();
   // The current folder stays the simulator's: the core reads the configuration through it.
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
-  if (!GetOpenFileNameW(&dialog)) {
-    const DWORD error = CommDlgExtendedError();
+  const ComForTheDialog com(state);
+  auto* const open =
+      com.Ready() ? DialogCall<decltype(GetOpenFileNameW)>(state, "comdlg32.dll", "GetOpenFileNameW") : nullptr;
+  auto* const why = open == nullptr ? nullptr
+                                    : DialogCall<decltype(CommDlgExtendedError)>(state, "comdlg32.dll", "CommDlgExtendedError");
+  if (why == nullptr) return false;
+  if (!open(&dialog)) {
+    const DWORD error = why();
     if (error != 0) {
       Tell(state.window, "The file dialog failed (error " + std::to_string(error) + "). Try again.", MB_ICONWARNING);
     }
@@ -77,11 +127,18 @@ bool PickFolder(const ManagerState& state, const std::string& title, const std::
   browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
   browse.lpfn = BrowseStart;
   browse.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
-  LPITEMIDLIST item = SHBrowseForFolderW(&browse);
+  const ComForTheDialog com(state);
+  auto* const browseFor = com.Ready() ? DialogCall<decltype(SHBrowseForFolderW)>(state, "shell32.dll", "SHBrowseForFolderW")
+                                      : nullptr;
+  auto* const pathOf = browseFor == nullptr
+                           ? nullptr
+                           : DialogCall<decltype(SHGetPathFromIDListW)>(state, "shell32.dll", "SHGetPathFromIDListW");
+  if (pathOf == nullptr) return false;
+  LPITEMIDLIST item = browseFor(&browse);
   if (item == nullptr) return false;
   wchar_t name[MAX_PATH] = L"";
-  const BOOL named = SHGetPathFromIDListW(item, name);
-  CoTaskMemFree(item);
+  const BOOL named = pathOf(item, name);
+  com.Free(item);
   if (!named) {
     Tell(state.window, "That is no folder on disk. Pick a folder of the file system.", MB_ICONWARNING);
     return false;
