@@ -13,11 +13,16 @@ namespace {
 
 // A function of a system DLL that only a dialog needs, loaded at the dialog's first use: each of
 // COMDLG32, SHELL32 and ole32, with what it loads in turn, costs tens of milliseconds of the window's
-// start under Wine. The DLL stays loaded once loaded. Null, and said over the window, where it
-// cannot be loaded.
+// start under Wine. The DLL stays loaded once loaded. It is loaded from the system's folder by its
+// whole name, so that no file of that name beside the manager or in the current folder (the
+// simulator's, which add-ons write to) is loaded in its place. Null, and said over the window, where
+// it cannot be loaded.
 template <typename Function>
 Function* DialogCall(const ManagerState& state, const char* dll, const char* name) {
-  HMODULE module = LoadLibraryA(dll);
+  char system[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(system, MAX_PATH);
+  HMODULE module = length == 0 || length >= MAX_PATH ? nullptr
+                                                     : LoadLibraryA((std::string(system) + "\\" + dll).c_str());
   FARPROC found = module == nullptr ? nullptr : GetProcAddress(module, name);
   if (found == nullptr) {
     const DWORD error = GetLastError();
