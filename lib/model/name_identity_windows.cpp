@@ -457,6 +457,19 @@ std::string RootOf(const std::string& path) {
 // directory's entry may lag behind a file being written, a folder read in an earlier check is
 // trusted only as far as its own time of change, and a file renamed onto the name since it was
 // listed has changed the folder, looked at again after the name). Asked once in a check or plan.
+// Whether the folder `folder` (a long name, at or below the root `root`) is reached with no link,
+// junction or mount point on its way: each folder from the root down to it, as it stands now, is a
+// folder and no reparse point (as Wine marks the folders where another Linux file system is
+// mounted, too). What stands now tells it, not the listing of the folder above: the folders on the
+// way (the user's temporary folder, say) may change all the time beside the names looked at.
+bool PlainWay(const std::string& folder, const std::string& root) {
+  if (folder == root) return true;
+  if (folder.size() <= root.size()) return false;
+  const WIN32_FILE_ATTRIBUTE_DATA* now = LookedAt(folder);
+  return now != nullptr && (now->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (now->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && PlainWay(FolderAndPart(folder).first, root);
+}
+
 bool ListedAs(const std::string& path, const std::string& root, Listed& listed) {
   static KeptMap<std::string, std::pair<bool, Listed>> known;
   if (const auto* found = known.Find(path)) {
@@ -470,9 +483,7 @@ bool ListedAs(const std::string& path, const std::string& root, Listed& listed) 
     if (told) listed = names->itself;
   } else {
     const auto [folder, part] = FolderAndPart(path);
-    Listed way;
-    const bool plainWay = folder == root || (folder.size() > root.size() && ListedAs(folder, root, way) &&
-                                             (way.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
+    const bool plainWay = PlainWay(folder, root);
     // Where the entry listed earlier differs from what stands there now, the folder is listed
     // again, once in a check or plan.
     for (bool afresh : {false, true}) {
@@ -515,10 +526,8 @@ FromListings ReachedFromListings(const std::string& name, BY_HANDLE_FILE_INFORMA
   if (!resolved.stands) {
     // Only where its own folder stands, plainly on the way, is its absence told by the listing.
     const std::string folder = FolderAndPart(path).first;
-    const bool plain = folder == root || (folder.size() > root.size() && ListedAs(folder, root, listed) &&
-                                          (listed.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
     // And only while the folder stays as it was listed, looked at again now.
-    const FolderNames* names = plain ? NamesOf(folder) : nullptr;
+    const FolderNames* names = PlainWay(folder, root) ? NamesOf(folder) : nullptr;
     return names != nullptr && StillAsListed(folder, *names) ? FromListings::kNothing : FromListings::kUnsure;
   }
   if (!ListedAs(path, root, listed)) return FromListings::kUnsure;
