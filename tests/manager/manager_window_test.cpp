@@ -1384,7 +1384,9 @@ TEST_F(ManagerWindow, GivesAFileALabelThatCheckAndTheListsShow) {
   // Enter answers with the dialog's default button, Give label.
   PostMessageA(GetDlgItem(dialog, IDC_PICK_TEXT), WM_KEYDOWN, VK_RETURN, 0);
   WaitUntilClosed(dialog);
-  EXPECT_EQ(LabelInCheck(check(), harbour + "2"), "Harbour: winter");
+  // The manager writes the label once the dialog has closed: check is asked until it reads it.
+  const std::string winter = "Harbour: winter";
+  EXPECT_EQ(Settled([&] { return LabelInCheck(check(), harbour + "2"); }, winter), winter);
   EXPECT_EQ(LabelInCheck(check(), harbour), "null");
   EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 5); }, std::string("Harbour: winter")), "Harbour: winter");
   EXPECT_EQ(Cell(IDC_START_LIST, 0, 4), "Harbour: winter");  // the next start brings the second to the active name
@@ -1426,7 +1428,7 @@ TEST_F(ManagerWindow, GivesAFileALabelThatCheckAndTheListsShow) {
             "Harbour: winter");
   Press(dialog, IDC_PICK_OTHER);
   WaitUntilClosed(dialog);
-  EXPECT_EQ(LabelInCheck(check(), harbour + "2"), "null");
+  EXPECT_EQ(Settled([&] { return LabelInCheck(check(), harbour + "2"); }, std::string("null")), "null");
   EXPECT_EQ(LabelInCheck(check(), harbour), "Harbour: summer");
   EXPECT_EQ(Settled([&] { return Cell(IDC_START_LIST, 0, 4); }, std::string("harbour.bgl2")), "harbour.bgl2");
 }
