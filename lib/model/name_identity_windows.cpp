@@ -449,14 +449,6 @@ std::string RootOf(const std::string& path) {
   return share == std::string::npos ? path + "\\" : path.substr(0, share + 1);
 }
 
-// What the listings of the folders on its way tell of `path` (a long name, at or below the root
-// `root`), where they tell it for sure: nothing on its way from the root is a link, a junction or
-// a mount point (each a reparse point in its folder's listing, as Wine marks the folders where
-// another Linux file system is mounted), so that it lies on the root's volume under the file
-// index listed; and what stands under it now has the attributes, size and times listed (a
-// directory's entry may lag behind a file being written, a folder read in an earlier check is
-// trusted only as far as its own time of change, and a file renamed onto the name since it was
-// listed has changed the folder, looked at again after the name). Asked once in a check or plan.
 // Whether the folder `folder` (a long name, at or below the root `root`) is reached with no link,
 // junction or mount point on its way: each folder from the root down to it, as it stands now, is a
 // folder and no reparse point (as Wine marks the folders where another Linux file system is
@@ -470,6 +462,13 @@ bool PlainWay(const std::string& folder, const std::string& root) {
          (now->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && PlainWay(FolderAndPart(folder).first, root);
 }
 
+// What the listings of the folders on its way tell of `path` (a long name, at or below the root
+// `root`), where they tell it for sure: nothing on its way from the root is a link, a junction or
+// a mount point (PlainWay), so that it lies on the root's volume under the file
+// index listed; and what stands under it now has the attributes, size and times listed (a
+// directory's entry may lag behind a file being written, a folder read in an earlier check is
+// trusted only as far as its own time of change, and a file renamed onto the name since it was
+// listed has changed the folder, looked at again after the name). Asked once in a check or plan.
 bool ListedAs(const std::string& path, const std::string& root, Listed& listed) {
   static KeptMap<std::string, std::pair<bool, Listed>> known;
   if (const auto* found = known.Find(path)) {
