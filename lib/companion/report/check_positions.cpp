@@ -295,9 +295,7 @@ void EditLeftover(CheckReport& report) {
     if (IsEditTemporaryName(name)) left.push_back(Quoted(BesideConfiguration(name)));
   }
   std::string reached;
-  std::string modules;
-  if (FileReached(kConfigFileName, reached) && FileReached(kModulesFolderName, modules) &&
-      FolderOf(reached) != modules) {
+  if (FileReached(kConfigFileName, reached) && !FileIsIn(reached, kModulesFolderName)) {
     for (const std::string& name : NamesBeside(reached)) {
       if (IsEditTemporaryName(name)) left.push_back(Quoted(NameBeside(reached, name)));
     }

@@ -55,6 +55,10 @@ bool FileReached(const std::string& name, std::string& file);
 // The folder that holds `file`, a path as FileReached gives it, named so too.
 std::string FolderOf(const std::string& file);
 
+// Whether `file`, a path as FileReached gives it, lies in the folder that `folder` (named as the
+// module names files) reaches.
+bool FileIsIn(const std::string& file, const std::string& folder);
+
 // The name `name` (a last part) would have in the folder that holds `file`, a path as FileReached
 // gives it.
 std::string NameBeside(const std::string& file, const std::string& name);

@@ -71,6 +71,11 @@ std::string FolderOf(const std::string& file) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
 }
 
+bool FileIsIn(const std::string& file, const std::string& folder) {
+  std::string reached;
+  return FileReached(folder, reached) && FolderOf(file) == reached;
+}
+
 namespace {
 
 std::vector<std::string> NamesInPath(const std::string& folder) {

@@ -121,6 +121,15 @@ bool FileReached(const std::string& name, std::string& file) {
   return true;
 }
 
+bool FileIsIn(const std::string& file, const std::string& folder) {
+  // Told by what both folders reach, which a check finds in its listings, where it can: finding a
+  // folder's final path opens it.
+  DiskObject holder, reached;
+  if (ReachedOnDisk(FolderOf(file), holder) && ReachedOnDisk(folder, reached)) return holder == reached;
+  std::string path;
+  return FileReached(folder, path) && _stricmp(FolderOf(file).c_str(), path.c_str()) == 0;
+}
+
 std::string FolderOf(const std::string& file) {
   const size_t last = file.find_last_of("\\/");
   if (last == std::string::npos) return ".";
