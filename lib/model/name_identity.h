@@ -67,6 +67,13 @@ struct DiskObject {
 // to. False where it reaches nothing, or names a device.
 bool ReachedOnDisk(const std::string& name, DiskObject& reached);
 
+// Looks at each of `names` on disk at once, in a check or plan that asks what each is one by one
+// later: under Windows, what its folder's listing tells of a name is trusted once the folder, looked
+// at again after the name, has not changed since it was listed (nothing was renamed onto the name
+// meanwhile), and one such look at a folder answers for every name looked at before it. Natively
+// nothing: no listing is trusted there.
+void LookAtNamesFirst(const std::vector<std::string>& names);
+
 // How many names the name rules have opened to be looked at (on Windows, for what they reach and
 // their file index) since the program started: what the tests count the costly looks by. Natively
 // none is opened; a name's numbers come from the look at it.

@@ -352,3 +352,5 @@ std::vector<DiskObject> FoldersHolding(const std::string& name) {
   }
   return holders;
 }
+
+void LookAtNamesFirst(const std::vector<std::string>&) {}

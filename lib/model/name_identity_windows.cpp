@@ -175,25 +175,48 @@ void ListWithoutIndexes(const std::string& folder, FolderNames& names) {
   FindClose(listing);
 }
 
+// Each look at the disk that LookedAt and StillAsListed make, numbered in the order made.
+std::uint64_t looksMade = 0;
+
+// A look at a name with GetFileAttributesExA: whether anything stands there, its attributes, size
+// and times, and the number of the look.
+struct Look {
+  bool stands = false;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  std::uint64_t number = 0;
+};
+
+// The look at the full name `path`, made once in a check or plan.
+const Look& LookAt(const std::string& path) {
+  static KeptMap<std::string, Look> looked;
+  if (const Look* seen = looked.Find(path)) return *seen;
+  Look now;
+  now.stands = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &now.data) != 0;
+  now.number = ++looksMade;
+  return looked.Keep(path, now);
+}
+
 // Whether anything stands under the full name `path` now, and its attributes, size and times, as
 // GetFileAttributesExA tells them: asked once in a check or plan.
 const WIN32_FILE_ATTRIBUTE_DATA* LookedAt(const std::string& path) {
-  static KeptMap<std::string, std::pair<bool, WIN32_FILE_ATTRIBUTE_DATA>> looked;
-  const auto* seen = looked.Find(path);
-  if (seen == nullptr) {
-    std::pair<bool, WIN32_FILE_ATTRIBUTE_DATA> now{};
-    now.first = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &now.second) != 0;
-    seen = &looked.Keep(path, now);
-  }
-  return seen->first ? &seen->second : nullptr;
+  const Look& seen = LookAt(path);
+  return seen.stands ? &seen.data : nullptr;
 }
 
-// Whether the folder `folder`, looked at again now, has the time of change it had when `names` was
-// read from it: a name renamed into it or out of it since then changed it.
-bool StillAsListed(const std::string& folder, const FolderNames& names) {
-  WIN32_FILE_ATTRIBUTE_DATA now;
-  return GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &now) &&
-         CompareFileTime(&now.ftLastWriteTime, &names.changed) == 0;
+// Whether the folder `folder`, looked at again after the look numbered `after` (0 for any), has the
+// time of change it had when `names` was read from it: a name renamed into it or out of it since
+// then changed it. One look at the folder in a check or plan answers for every name in it looked
+// at before that look, so the names of a folder are best looked at first (LookAtNamesFirst).
+bool StillAsListed(const std::string& folder, const FolderNames& names, std::uint64_t after) {
+  static KeptMap<std::string, Look> again;
+  const Look* seen = again.Find(folder);
+  if (seen == nullptr || seen->number <= after) {
+    Look now;
+    now.stands = GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &now.data) != 0;
+    now.number = ++looksMade;
+    seen = &again.Keep(folder, now);
+  }
+  return seen->stands && CompareFileTime(&seen->data.ftLastWriteTime, &names.changed) == 0;
 }
 
 // The names in folder `folder`, read once and again only once it has changed (whether it has is
@@ -489,10 +512,11 @@ bool ListedAs(const std::string& path, const std::string& root, Listed& listed) 
       const FolderNames* names = plainWay ? NamesOf(folder, afresh) : nullptr;
       const auto entry = names == nullptr ? decltype(names->entries.end()){} : names->entries.find(Wide(part, CP_ACP));
       if (names == nullptr || entry == names->entries.end()) break;
-      const WIN32_FILE_ATTRIBUTE_DATA* now = LookedAt(path);
-      if (now == nullptr) break;
+      const Look& look = LookAt(path);
+      if (!look.stands) break;
+      const WIN32_FILE_ATTRIBUTE_DATA* now = &look.data;
       // A name renamed onto this one since the listing changed the folder, looked at after it.
-      if (!StillAsListed(folder, *names)) continue;
+      if (!StillAsListed(folder, *names, look.number)) continue;
       listed = entry->second;
       const std::uint64_t size = (static_cast<std::uint64_t>(now->nFileSizeHigh) << 32) | now->nFileSizeLow;
       told = listed.file != 0 && (listed.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
@@ -512,22 +536,57 @@ bool ListedAs(const std::string& path, const std::string& root, Listed& listed) 
 // From the listings of the folders on its way (ListedAs), where they tell it for sure: an open of
 // each name costs far more (under Wine, its volume's serial number alone is asked of another
 // process each time).
+namespace {
+
+// The long name of what `resolved` names, without a separator at its end, and the root of its
+// drive or share, where the listings may tell what it reaches: on a volume that keeps file indexes.
+bool ListingPath(const Resolved& resolved, std::string& path, std::string& root) {
+  path = resolved.path;
+  root = RootOf(path);
+  if (root.empty()) return false;
+  if (path.size() > root.size() && path.back() == '\\') path.pop_back();
+  return VolumeAt(root).keepsIndexes;
+}
+
+// The number of the moment at which the absence of `path` was taken from its folder's listing, as
+// the numbers of looks go (StillAsListed): given once in a check or plan.
+std::uint64_t AbsenceTaken(const std::string& path) {
+  static KeptMap<std::string, std::uint64_t> taken;
+  if (const std::uint64_t* at = taken.Find(path)) return *at;
+  return taken.Keep(path, ++looksMade);
+}
+
+}  // namespace
+
+void LookAtNamesFirst(const std::vector<std::string>& names) {
+  if (!KeptLookUps::Open()) return;
+  for (const std::string& name : names) {
+    std::string path, root;
+    const Resolved& resolved = Known(name);
+    if (name.empty() || !ListingPath(resolved, path, root) || path == root) continue;
+    if (resolved.stands) {
+      LookAt(path);
+    } else {
+      AbsenceTaken(path);
+    }
+  }
+}
+
 FromListings ReachedFromListings(const std::string& name, BY_HANDLE_FILE_INFORMATION& information) {
   if (!KeptLookUps::Open()) return FromListings::kUnsure;
   const Resolved& resolved = Known(name);
-  std::string path = resolved.path;
-  const std::string root = RootOf(path);
-  if (root.empty()) return FromListings::kUnsure;
-  if (path.size() > root.size() && path.back() == '\\') path.pop_back();
+  std::string path, root;
+  if (!ListingPath(resolved, path, root)) return FromListings::kUnsure;
   const Volume& volume = VolumeAt(root);
-  if (!volume.keepsIndexes) return FromListings::kUnsure;
   Listed listed;
   if (!resolved.stands) {
     // Only where its own folder stands, plainly on the way, is its absence told by the listing.
     const std::string folder = FolderAndPart(path).first;
-    // And only while the folder stays as it was listed, looked at again now.
+    // And only while the folder stays as it was listed, looked at again after the absence was
+    // taken from the listing.
     const FolderNames* names = PlainWay(folder, root) ? NamesOf(folder) : nullptr;
-    return names != nullptr && StillAsListed(folder, *names) ? FromListings::kNothing : FromListings::kUnsure;
+    return names != nullptr && StillAsListed(folder, *names, AbsenceTaken(path)) ? FromListings::kNothing
+                                                                                 : FromListings::kUnsure;
   }
   if (!ListedAs(path, root, listed)) return FromListings::kUnsure;
   information = {};

@@ -201,6 +201,16 @@ TEST(KeptLookUps, WhatChangedSinceItsFolderWasListedIsLookedAtAsItIsNow) {
     renamed = LookUpName("c.bgl");
   }
   ExpectSameFacts(renamed, LookUpName("c.bgl"), "c.bgl");
+  // A name that was missing when another name of its folder was last looked at comes later.
+  NameFacts appeared;
+  {
+    const KeptLookUps kept;
+    LookUpName("a.bgl");
+    std::filesystem::rename(sandbox.root() / "d.bgl", sandbox.root() / "e.bgl");
+    appeared = LookUpName("e.bgl");
+  }
+  EXPECT_TRUE(appeared.exists);
+  ExpectSameFacts(appeared, LookUpName("e.bgl"), "e.bgl");
 }
 
 }  // namespace

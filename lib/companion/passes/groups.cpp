@@ -118,6 +118,7 @@ std::vector<std::string> NamesThatMatter(const PathsRead& paths, const std::vect
 }
 
 NameModel LoadNamesFromDisk(const std::vector<std::string>& names) {
+  LookAtNamesFirst(names);
   NameModel model;
   for (const std::string& name : names) {
     if (LookUpName(name).exists) model.Set(name, name);
