@@ -364,6 +364,43 @@ bool AtOrBelow(const std::string& folder, const std::string& here) {
   return upper.compare(0, here.size(), here) == 0 && (upper.size() == here.size() || upper[here.size()] == '\\');
 }
 
+// Adds the part of `path` from `begin` to `end` (a long name, of which the first `standing`
+// characters stand on disk) to `resolved`, after a "/" but for the first: as the disk spells it,
+// and in upper case for the identity, but a part that stands beside a twin, which keeps its
+// spelling. Twins are looked for in the current folder `here` and below it, and for the last part:
+// a twin above the simulator's folder would matter only to a name that climbs out of it, and its
+// folders are many.
+void AddPart(Resolved& resolved, const std::string& path, size_t begin, size_t end, size_t standing,
+             const std::string& here) {
+  const std::wstring units = Wide(path.substr(begin, end - begin), CP_ACP);
+  const bool looked = begin > 0 && end <= standing;
+  const bool twin = looked && (end == path.size() || AtOrBelow(path.substr(0, begin - 1), here)) &&
+                    !TwinsOf(path.substr(0, end)).empty();
+  const std::string separator = begin == 0 ? "" : "/";
+  resolved.spelt += separator + Utf8(units);
+  resolved.identity += separator + Utf8(twin ? units : Upper(units));
+}
+
+// The parts of `path` before its last separator at `last`, added by AddPart: the same for every
+// name in one folder, so made once for each folder in a check or plan.
+const Resolved& FolderParts(const std::string& path, size_t last, size_t standing, const std::string& here) {
+  static KeptMap<std::string, Resolved> known;
+  const size_t stands = standing < last ? standing : last;
+  std::string key = here;
+  key += '\0';
+  key.append(path, 0, last);
+  key += '\0';
+  key += std::to_string(stands);
+  if (const Resolved* found = known.Find(key)) return *found;
+  Resolved folder;
+  for (size_t begin = 0; begin <= last;) {
+    const size_t end = path.find('\\', begin);
+    AddPart(folder, path, begin, end, stands, here);
+    begin = end + 1;
+  }
+  return known.Keep(key, folder);
+}
+
 Resolved Resolve(const std::string& name, const std::string& here) {
   const std::string full = FullName(name);
   if (full.empty()) return {name, name, "", false};
@@ -374,24 +411,15 @@ Resolved Resolve(const std::string& name, const std::string& here) {
   }
   size_t standing = 0;
   const std::string path = LongName(full, standing);
-  // Part by part, folders separated by "/": as the disk spells them, and in upper case for the
-  // identity, but a part that stands beside a twin, which keeps its spelling. Twins are looked for
-  // in the current folder and below it, and for the last part: a twin above the simulator's folder
-  // would matter only to a name that climbs out of it, and its folders are many.
+  // Part by part, folders separated by "/" (AddPart); the folder's parts once for all its names.
   Resolved resolved{"", "", path, standing == path.size()};
-  for (size_t begin = 0; begin <= path.size();) {
-    size_t end = path.find('\\', begin);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(begin, end - begin);
-    const std::wstring units = Wide(part, CP_ACP);
-    const bool looked = begin > 0 && end <= standing;
-    const bool twin = looked && (end == path.size() || AtOrBelow(path.substr(0, begin - 1), here)) &&
-                      !TwinsOf(path.substr(0, end)).empty();
-    const std::string separator = begin == 0 ? "" : "/";
-    resolved.spelt += separator + Utf8(units);
-    resolved.identity += separator + Utf8(twin ? units : Upper(units));
-    begin = end + 1;
+  const size_t last = path.find_last_of('\\');
+  if (last != std::string::npos) {
+    const Resolved& folder = FolderParts(path, last, standing, here);
+    resolved.spelt = folder.spelt;
+    resolved.identity = folder.identity;
   }
+  AddPart(resolved, path, last == std::string::npos ? 0 : last + 1, path.size(), standing, here);
   // "dir\" is the folder "dir", as a rename takes it; a drive's root keeps its separator.
   for (std::string* text : {&resolved.spelt, &resolved.identity}) {
     if (text->size() > 3 && text->back() == '/') text->pop_back();
