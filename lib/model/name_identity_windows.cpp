@@ -50,6 +50,9 @@ std::wstring Upper(const std::wstring& units) {
 // folder, separators, "." and "..", and the dots and spaces that Windows drops at the end of a name.
 // Empty where the system cannot resolve it.
 std::string FullName(const std::string& name) {
+  char shorter[MAX_PATH];
+  const DWORD fits = GetFullPathNameA(name.c_str(), sizeof shorter, shorter, nullptr);
+  if (fits > 0 && fits < sizeof shorter) return std::string(shorter, fits);
   std::vector<char> full(MAX_PATH);
   DWORD length = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length >= full.size()) {
@@ -431,7 +434,6 @@ Resolved Resolve(const std::string& name, const std::string& here) {
 // names again and again: what a name resolves to is kept for the length of one (KeptLookUps), as
 // the disk may change between two.
 const Resolved& Known(const std::string& name) {
-  static KeptMap<std::string, Resolved> known;
   static const Resolved empty;
   if (name.empty()) return empty;
   static KeptOne<std::string> kept;
@@ -440,8 +442,14 @@ const Resolved& Known(const std::string& name) {
     const DWORD here = GetCurrentDirectoryA(sizeof folder, folder);
     return std::string(folder, here < sizeof folder ? here : 0);
   });
-  const std::string key = current + '\0' + name;
-  if (const Resolved* found = known.Find(key)) return *found;
+  // What each name resolves to, in the current folder it was resolved in: another one lets it go.
+  static KeptMap<std::string, Resolved> known;
+  static std::string knownIn;
+  if (knownIn != current) {
+    known = {};
+    knownIn = current;
+  }
+  if (const Resolved* found = known.Find(name)) return *found;
   // The current folder's long name, in upper case, for as long as it is the current folder.
   static std::string longFor;
   static std::string longCurrent;
@@ -451,7 +459,7 @@ const Resolved& Known(const std::string& name) {
     longCurrent = Utf8(Upper(Wide(LongName(FullName(current), standing), CP_ACP)));
     if (longCurrent.size() > 3 && longCurrent.back() == '\\') longCurrent.pop_back();
   }
-  return known.Keep(key, Resolve(name, longCurrent));
+  return known.Keep(name, Resolve(name, longCurrent));
 }
 
 // A volume's serial number, and whether its file system keeps each file's index for the file's
@@ -508,9 +516,14 @@ std::string RootOf(const std::string& path) {
 bool PlainWay(const std::string& folder, const std::string& root) {
   if (folder == root) return true;
   if (folder.size() <= root.size()) return false;
+  // Asked of every name in the folder: told once in a check or plan.
+  static KeptMap<std::string, bool> known;
+  if (const bool* plain = known.Find(folder)) return *plain;
   const WIN32_FILE_ATTRIBUTE_DATA* now = LookedAt(folder);
-  return now != nullptr && (now->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-         (now->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && PlainWay(FolderAndPart(folder).first, root);
+  const bool plain = now != nullptr && (now->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                     (now->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+                     PlainWay(FolderAndPart(folder).first, root);
+  return known.Keep(folder, plain);
 }
 
 // What the listings of the folders on its way tell of `path` (a long name, at or below the root
