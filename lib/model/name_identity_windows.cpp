@@ -679,6 +679,15 @@ bool ReachedInformation(const std::string& name, BY_HANDLE_FILE_INFORMATION& inf
 
 std::uint64_t NamesOpenedToLook() { return namesOpened; }
 
+bool VolumeKeepsIndexes(const std::string& name, bool& keeps) {
+  const std::string path = Known(name).path;
+  const std::string root = RootOf(path);
+  if (root.empty() || !PlainWay(FolderAndPart(path).first, root)) return false;
+  const Volume& volume = VolumeAt(root);
+  keeps = !volume.told || volume.keepsIndexes;
+  return true;
+}
+
 bool ListedNames(const std::string& folder, std::vector<std::string>& names) {
   if (!KeptLookUps::Open()) return false;
   const Resolved& resolved = Known(folder);

@@ -21,6 +21,12 @@ bool ReachedInformation(const std::string& name, BY_HANDLE_FILE_INFORMATION& inf
 enum class FromListings { kUnsure, kNothing, kReached };
 FromListings ReachedFromListings(const std::string& name, BY_HANDLE_FILE_INFORMATION& information);
 
+// Whether the volume that holds what `name` names keeps each file's index for the file's life (not
+// FAT nor exFAT), in `keeps` (true where the system does not tell), where its drive's root tells it:
+// no mount point, link or junction stands on its way. The root's volume is asked once, and again
+// only once the root itself has changed; false where it cannot be told so.
+bool VolumeKeepsIndexes(const std::string& name, bool& keeps);
+
 // The names that the folder `folder` (named as the module names files) holds, from its listing,
 // which a check or plan reads once (the names as FindFirstFileA gives them, in its order); false
 // where none is open, or no folder stands there.

@@ -89,6 +89,10 @@ NameFacts LookAtNameOnDisk(const std::string& name) {
 }
 
 bool KeepsIdentity(const std::string& name) {
+  // Where the volume is its drive's own, it is asked once for the drive: each ask costs more than a
+  // look at a name (under Wine another process is asked).
+  bool keeps = true;
+  if (VolumeKeepsIndexes(name, keeps)) return keeps;
   char root[MAX_PATH];
   char system[MAX_PATH + 1];
   if (!GetVolumePathNameA(name.c_str(), root, sizeof root) ||
