@@ -8,6 +8,10 @@
 namespace {
 
 constexpr char kDeviceIdentity[] = "//./";
+constexpr size_t kDeviceMark = sizeof kDeviceIdentity - 1;
+
+// Whether `identity` is a device's: "//./" and the device's name.
+bool IsDeviceIdentity(const std::string& identity) { return identity.compare(0, kDeviceMark, kDeviceIdentity) == 0; }
 
 }  // namespace
 
@@ -28,13 +32,12 @@ std::string NameInside(const std::string& folder, const std::string& tail) {
 
 std::string DeviceNamed(const std::string& name) {
   const std::string identity = NameIdentity(name);
-  const size_t mark = sizeof kDeviceIdentity - 1;
-  return identity.compare(0, mark, kDeviceIdentity) == 0 ? identity.substr(mark) : "";
+  return IsDeviceIdentity(identity) ? identity.substr(kDeviceMark) : "";
 }
 
 OwnFileReach OwnFileMovedBy(const std::string& name) {
   const std::string moved = NameIdentity(name);
-  if (moved.empty() || !DeviceNamed(name).empty()) return {OwnFile::kNone, true};
+  if (moved.empty() || IsDeviceIdentity(moved)) return {OwnFile::kNone, true};
   // The simulator's own files, each with its identity, what it reaches on disk and the folders
   // that hold that, found once for a check or plan (KeptLookUps): it asks this of every name.
   struct Own {

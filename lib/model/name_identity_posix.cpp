@@ -24,8 +24,10 @@ namespace {
 // An absolute path with its "." and ".." parts resolved, as Windows resolves a path that starts in
 // the current folder and climbs out of it ("..\FS9\a.bgl"), and no separator at its end.
 std::string Normal(const std::string& path) {
-  // Each part is added to the result as it comes, and ".." takes the last one added away.
+  // Each part is added to the result as it comes, and ".." takes the last one added away; the
+  // result is never longer than the path and a "/" before it.
   std::string normal;
+  normal.reserve(path.size() + 1);
   for (size_t begin = 0; begin <= path.size();) {
     const size_t end = std::min(path.find('/', begin), path.size());
     const size_t length = end - begin;
@@ -118,10 +120,10 @@ const std::vector<std::string>& SameLettersIn(const std::string& folder, const s
                      [](const std::vector<std::string>& names) { return names; });
 }
 
-// The other names in the folder of `path` (absolute, normal, on disk) with the letters of its last
-// part. `wholeFolder`: its folder is one that many names are asked of, read for all of them.
-std::vector<std::string> TwinsOf(const std::string& path, bool wholeFolder) {
-  const auto [folder, part] = FolderAndPart(path);
+// The names in the folder `folder` with the letters of `part`, a name that stands there, `part`
+// among them; empty where it has no twin. `wholeFolder`: its folder is one that many names are
+// asked of, read for all of them.
+const std::vector<std::string>& SameLettersAs(const std::string& folder, const std::string& part, bool wholeFolder) {
   static const std::vector<std::string> none;
   const std::vector<std::string>* same = &none;
   if (!wholeFolder) {
@@ -131,12 +133,7 @@ std::vector<std::string> TwinsOf(const std::string& path, bool wholeFolder) {
     const auto found = twins.find(Folded(part));
     if (found != twins.end()) same = &found->second;
   }
-  std::vector<std::string> others;
-  if (std::find(same->begin(), same->end(), part) == same->end()) return others;
-  for (const std::string& name : *same) {
-    if (name != part) others.push_back(name);
-  }
-  return others;
+  return std::find(same->begin(), same->end(), part) == same->end() || same->size() < 2 ? none : *same;
 }
 
 // Whether the folder `folder` is the current folder `here` or lies in it.
@@ -174,43 +171,44 @@ const std::string& Here() {
   });
 }
 
-// `part`, the last part of `path` in the folder `folder`, in the letter case of the identity:
-// folded, but where it stands on disk (`stands`) beside a twin, which keeps its spelling. Twins are
-// looked for in the current folder `here` and below it, and for the last part of a name (`last`): a
-// twin above the simulator's folder would matter only to a name that climbs out of it, and its
-// folders are many.
-std::string PartIdentity(const std::string& path, const std::string& folder, const std::string& part, bool stands,
-                         bool last, const std::string& here) {
+// `part`, a name in the folder `folder`, in the letter case of the identity: folded, but where it
+// stands on disk (`stands`) beside a twin, which keeps its spelling. Twins are looked for in the
+// current folder `here` and below it, and for the last part of a name (`last`): a twin above the
+// simulator's folder would matter only to a name that climbs out of it, and its folders are many.
+std::string PartIdentity(const std::string& folder, const std::string& part, bool stands, bool last,
+                         const std::string& here) {
   const bool inHere = AtOrBelow(folder, here);
-  const bool twin = stands && (last || inHere) && !TwinsOf(path, inHere).empty();
+  const bool twin = stands && (last || inHere) && !SameLettersAs(folder, part, inHere).empty();
   return twin ? part : Folded(part);
 }
 
 // The identity of the folders of a name up to `path` (absolute, normal) and whether they all stand
-// on disk, kept for a check or plan: the names of one folder share them.
+// on disk, kept for a check or plan: the names of one folder share them. What it returns stays
+// valid until the next call.
 struct Prefix {
   std::string identity;
   bool onDisk;
 };
-Prefix FolderPrefix(const std::string& path, const std::string& here) {
-  if (path == "/") return {"", true};
+const Prefix& FolderPrefix(const std::string& path, const std::string& here) {
+  static const Prefix root{"", true};
+  if (path == "/") return root;
   static KeptMap<std::string, Prefix> known;
   if (const Prefix* found = known.Find(path)) return *found;
   const auto [folder, part] = FolderAndPart(path);
-  const Prefix above = FolderPrefix(folder, here);
+  const Prefix& above = FolderPrefix(folder, here);
   struct stat info;
   const bool onDisk = above.onDisk && LookAtPath(path, false, info);
-  return known.Keep(path, {above.identity + "/" + PartIdentity(path, folder, part, onDisk, false, here), onDisk});
+  return known.Keep(path, {above.identity + "/" + PartIdentity(folder, part, onDisk, false, here), onDisk});
 }
 
 // `spelt` (NameOnDisk) in the letter case of the identity, each part as PartIdentity spells it.
 std::string IdentityOf(const std::string& spelt, const std::string& here) {
   if (spelt.empty() || spelt[0] != '/' || spelt == "/" || spelt.compare(0, 4, "//./") == 0) return spelt;
   const auto [folder, part] = FolderAndPart(spelt);
-  const Prefix above = FolderPrefix(folder, here);
+  const Prefix& above = FolderPrefix(folder, here);
   struct stat info;
   const bool stands = above.onDisk && LookAtPath(spelt, false, info);
-  return above.identity + "/" + PartIdentity(spelt, folder, part, stands, true, here);
+  return above.identity + "/" + PartIdentity(folder, part, stands, true, here);
 }
 
 struct Resolved {
@@ -250,10 +248,11 @@ const Resolved& Known(const std::string& name) {
   return known.Keep(name, Resolve(name, folder));
 }
 
-// `name` resolved to a path on this disk; false where it names no path (a device, nothing).
-bool PathOf(const std::string& name, std::string& path) {
-  path = Known(name).spelt;
-  return !path.empty() && path.compare(0, 4, "//./") != 0;
+// `name` resolved to a path on this disk; null where it names no path (a device, nothing). What it
+// points to stays valid until the next look-up of a name.
+const std::string* PathOf(const std::string& name) {
+  const std::string& path = Known(name).spelt;
+  return path.empty() || path.compare(0, 4, "//./") == 0 ? nullptr : &path;
 }
 
 }  // namespace
@@ -300,13 +299,15 @@ std::string DroppedFromEnd(const std::string& name) {
 
 std::vector<std::string> LetterCaseTwins(const std::string& name) {
   std::vector<std::string> names;
-  std::string path;
+  const std::string* path = PathOf(name);
   struct stat info;
-  if (!PathOf(name, path) || !LookAtPath(path, false, info)) return names;
-  const std::vector<std::string> twins = TwinsOf(path, AtOrBelow(FolderAndPart(path).first, Here()));
-  if (twins.empty()) return names;  // as for most names
+  if (path == nullptr || !LookAtPath(*path, false, info)) return names;
+  const auto [folder, part] = FolderAndPart(*path);
+  const std::vector<std::string>& same = SameLettersAs(folder, part, AtOrBelow(folder, Here()));
+  if (same.empty()) return names;  // as for most names
   const std::string folders = name.substr(0, static_cast<size_t>(LastPart(name.c_str()) - name.c_str()));
-  for (const std::string& twin : twins) {
+  for (const std::string& twin : same) {
+    if (twin == part) continue;
     // The configuration's text is Windows-1252; the disk spells names in UTF-8.
     std::string text;
     for (size_t at = 0; at < twin.size();) {
@@ -324,17 +325,18 @@ std::vector<std::string> LetterCaseTwins(const std::string& name) {
 std::uint64_t NamesOpenedToLook() { return 0; }
 
 bool ReachedOnDisk(const std::string& name, DiskObject& reached) {
-  std::string path;
+  const std::string* path = PathOf(name);
   struct stat info;
-  if (!PathOf(name, path) || !LookAtPath(path, true, info)) return false;
+  if (path == nullptr || !LookAtPath(*path, true, info)) return false;
   reached = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
   return true;
 }
 
 std::vector<DiskObject> FoldersHolding(const std::string& name) {
   std::vector<DiskObject> holders;
-  std::string path;
-  if (!PathOf(name, path)) return holders;
+  const std::string* found = PathOf(name);
+  if (found == nullptr) return holders;
+  const std::string path = *found;
   // Where the name stands, the folder that holds it as the disk holds it, every link followed;
   // else the nearest folder above it that stands.
   std::string folder;

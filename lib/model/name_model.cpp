@@ -1,6 +1,8 @@
 #include "lib/model/name_model.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -18,25 +20,24 @@ struct ModelRenames {
   void Rename(const RenameStep&, const char* from, const char* to) { model.Rename(from, to); }
 };
 
-// The parts of a name on disk, between its separators.
-std::vector<std::string> PartsOf(const std::string& spelt) {
-  std::vector<std::string> parts;
-  for (size_t begin = 0; begin <= spelt.size();) {
-    size_t end = spelt.find('/', begin);
-    if (end == std::string::npos) end = spelt.size();
-    parts.push_back(spelt.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  return parts;
-}
-
 // How many "/" a name on disk holds.
 size_t Depth(const std::string& spelt) { return static_cast<size_t>(std::count(spelt.begin(), spelt.end(), '/')); }
 
-// The folder of a name on disk; empty for the root and for a device.
-std::string FolderOf(const std::string& spelt) {
+// Part `part` of a name on disk (counted from 0), between its separators; the name holds at least
+// `part` of them.
+std::string_view PartOf(const std::string& spelt, size_t part) {
+  size_t begin = 0;
+  for (; part > 0; --part) begin = spelt.find('/', begin) + 1;
+  return std::string_view(spelt).substr(begin, spelt.find('/', begin) - begin);
+}
+
+// Cuts a name on disk to its folder; false, leaving it whole, for the root, a device and a name
+// without a folder, which have none.
+bool CutToFolder(std::string& spelt) {
   const size_t slash = spelt.find_last_of('/');
-  return slash == std::string::npos || slash == 0 || spelt.compare(0, 4, "//./") == 0 ? "" : spelt.substr(0, slash);
+  if (slash == std::string::npos || slash == 0 || spelt.compare(0, 4, "//./") == 0) return false;
+  spelt.resize(slash);
+  return true;
 }
 
 }  // namespace
@@ -59,13 +60,15 @@ NameModel::Entries::const_iterator NameModel::Locate(const std::string& spelt) c
   // that share the spelling of each part in turn, where any does.
   const auto same = byLetters_.find(FoldedIdentity(spelt));
   if (same == byLetters_.end()) return entries_.end();
+  if (same->second.size() == 1) return entries_.find(*same->second.begin());
   std::vector<const std::string*> found;
   for (const std::string& name : same->second) found.push_back(&name);
-  const std::vector<std::string> parts = PartsOf(spelt);
-  for (size_t part = 0; part < parts.size() && found.size() > 1; ++part) {
+  const size_t parts = Depth(spelt) + 1;
+  for (size_t part = 0; part < parts && found.size() > 1; ++part) {
+    const std::string_view given = PartOf(spelt, part);
     std::vector<const std::string*> spelled;
     for (const std::string* name : found) {
-      if (PartsOf(*name)[part] == parts[part]) spelled.push_back(name);
+      if (PartOf(*name, part) == given) spelled.push_back(name);
     }
     if (!spelled.empty()) found = spelled;
   }
@@ -74,21 +77,20 @@ NameModel::Entries::const_iterator NameModel::Locate(const std::string& spelt) c
 
 bool NameModel::Taken(const std::string& letters) const {
   if (byLetters_.count(letters) != 0) return true;
-  // The names inside it follow it in order, as "/" sorts before any letter.
-  const std::string folder = letters + "/";
-  for (auto inside = byLetters_.lower_bound(folder);
-       inside != byLetters_.end() && inside->first.compare(0, folder.size(), folder) == 0; ++inside) {
+  // The names inside it follow it in order, among those that begin as it does.
+  for (auto inside = byLetters_.upper_bound(letters);
+       inside != byLetters_.end() && inside->first.compare(0, letters.size(), letters) == 0; ++inside) {
     if (IsInside(inside->first, letters)) return true;
   }
   return false;
 }
 
-void NameModel::Put(const std::string& spelt, Entry entry) {
+void NameModel::Put(std::string spelt, Entry entry) {
   if (entries_.count(spelt) == 0) {
     byLetters_[FoldedIdentity(spelt)].insert(spelt);
     ++depths_[Depth(spelt)];
   }
-  entries_[spelt] = std::move(entry);
+  entries_.insert_or_assign(std::move(spelt), std::move(entry));
 }
 
 NameModel::Entries::iterator NameModel::Remove(Entries::iterator at) {
@@ -100,11 +102,13 @@ NameModel::Entries::iterator NameModel::Remove(Entries::iterator at) {
   return entries_.erase(at);
 }
 
-std::string NameModel::KeyFor(const std::string& name) const {
-  const std::string spelt = NameOnDisk(name);
-  for (std::string folder = FolderOf(spelt); !folder.empty(); folder = FolderOf(folder)) {
+std::string NameModel::KeyFor(std::string spelt) const {
+  for (std::string folder = spelt; CutToFolder(folder);) {
     const auto held = Locate(folder);
-    if (held != entries_.end()) return held->first + spelt.substr(folder.size());
+    if (held == entries_.end()) continue;
+    std::string key = held->first;
+    key.append(spelt, folder.size());
+    return key;
   }
   return spelt;
 }
@@ -113,11 +117,13 @@ void NameModel::Set(const std::string& name, std::string label) {
   if (name.empty() || !DeviceNamed(name).empty()) return;
   // A name found in another letter case is the same file, but for a twin that stands on disk, whose
   // identity is its own.
-  const auto found = Locate(NameOnDisk(name));
-  const std::string key =
-      found != entries_.end() && NameIdentity(found->second.name) == NameIdentity(name) ? found->first : KeyFor(name);
+  std::string spelt = NameOnDisk(name);
+  const auto found = Locate(spelt);
+  std::string key = found != entries_.end() && NameIdentity(found->second.name) == NameIdentity(name)
+                        ? found->first
+                        : KeyFor(std::move(spelt));
   if (key.empty()) return;
-  Put(key, {name, std::move(label)});
+  Put(std::move(key), {name, std::move(label)});
 }
 
 const std::string* NameModel::Find(const std::string& name) const {
@@ -132,7 +138,7 @@ RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) 
   const auto found = Locate(NameOnDisk(from));
   if (found == entries_.end()) return RenameOutcome::kSourceMissing;
   const std::string source = found->first;
-  const std::string target = KeyFor(to);
+  const std::string target = KeyFor(NameOnDisk(to));
   const std::string sourceLetters = FoldedIdentity(source);
   const std::string targetLetters = FoldedIdentity(target);
   if (sourceLetters == FoldedIdentity(NameOnDisk("."))) return RenameOutcome::kRefused;
@@ -140,20 +146,23 @@ RenameOutcome NameModel::Rename(const std::string& from, const std::string& to) 
   // A name taken in any letter case is taken; a name that holds something stands on disk, as a
   // folder at least.
   if (Taken(targetLetters)) return RenameOutcome::kTargetExists;
-  Entries moved;
-  for (auto at = entries_.begin(); at != entries_.end();) {
+  // The names inside it follow it in order, among those that begin as it does; each is put under
+  // its new name once all have left their old one.
+  std::vector<std::pair<std::string, Entry>> moved;
+  for (auto at = entries_.lower_bound(source);
+       at != entries_.end() && at->first.compare(0, source.size(), source) == 0;) {
     std::string tail;
     if (at->first == source) {
-      moved[target] = {to, std::move(at->second.label)};
+      moved.push_back({target, {to, std::move(at->second.label)}});
     } else if (IsInside(at->first, source, &tail)) {
-      moved[target + "/" + tail] = {NameInside(to, tail), std::move(at->second.label)};
+      moved.push_back({target + "/" + tail, {NameInside(to, tail), std::move(at->second.label)}});
     } else {
       ++at;
       continue;
     }
     at = Remove(at);
   }
-  for (auto& [spelt, entry] : moved) Put(spelt, std::move(entry));
+  for (auto& [spelt, entry] : moved) Put(std::move(spelt), std::move(entry));
   return RenameOutcome::kRenamed;
 }
 
@@ -173,6 +182,7 @@ std::string VariantNameOf(const std::string& path, Role role) {
 
 std::vector<Role> RolesOf(const Pass& pass) {
   std::vector<Role> roles;
+  roles.reserve(kRoleCount);
   for (unsigned role = kActive; role < kRoleCount; ++role) {
     for (unsigned i = 0; i < pass.stepCount; ++i) {
       if (pass.steps[i].from == role || pass.steps[i].to == role) {
@@ -191,8 +201,11 @@ void ModelSteps(const Pass& pass, const std::string& path, NameModel& model, uns
 }
 
 OwnFileMove OwnFileMovedByPass(const Pass& pass, const std::string& path) {
+  // A path too long to have names moves nothing.
+  VariantNames names;
+  if (!NamesOf(path, names)) return {};
   for (Role role : RolesOf(pass)) {
-    const std::string name = VariantNameOf(path, role);
+    const std::string name = names.names[role];
     const OwnFileReach reach = OwnFileMovedBy(name);
     if (reach.what != OwnFile::kNone) return {reach.what, role, name, reach.itself};
   }

@@ -64,14 +64,14 @@ class NameModel {
   using Entries = std::map<std::string, Entry>;
   // The entry that a name on disk `spelt` (NameOnDisk) finds, as Wine finds it; end() for none.
   Entries::const_iterator Locate(const std::string& spelt) const;
-  // The name on disk that a file put under `name` is kept under: NameOnDisk, but with the folder of
-  // the model that it lies in spelt as the model keeps that folder.
-  std::string KeyFor(const std::string& name) const;
+  // The name on disk that a file put under a name is kept under: that name's NameOnDisk, `spelt`,
+  // but with the folder of the model that it lies in spelt as the model keeps that folder.
+  std::string KeyFor(std::string spelt) const;
   // Whether a name with the letters `letters` (FoldedIdentity), or one inside it, stands.
   bool Taken(const std::string& letters) const;
   // Puts `entry` under `spelt`, and takes the entry at `at` away, keeping byLetters_ and depths_
   // with entries_.
-  void Put(const std::string& spelt, Entry entry);
+  void Put(std::string spelt, Entry entry);
   Entries::iterator Remove(Entries::iterator at);
 
   Entries entries_;  // by the name on disk

@@ -1,5 +1,8 @@
 #include "tools/korvanel/check_table.h"
 
+#include <utility>
+#include <vector>
+
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/report/check_text.h"
 #include "lib/companion/report/check_words.h"
@@ -58,11 +61,14 @@ void PrintCheck(const CheckReport& report, const SimulatorFolder& found, Sink& o
         if (position.keyState != KeyState::kSet && !name.facts.exists) continue;
         const std::string size = !name.facts.exists ? "-" : name.facts.folder ? "folder" : std::to_string(name.facts.size);
         // A file's label stands last, where the row has room for it.
-        std::vector<Table::Cell> row{{RoleName(name.role)}, Table::Name(ShortName(name.name, position.path)),
-                                     {size, Colour::kPlain, true},
-                                     {name.facts.exists ? LocalTime(name.facts.modified) : ""}};
+        std::vector<Table::Cell> row;
+        row.reserve(5);
+        row.push_back({RoleName(name.role)});
+        row.push_back(Table::Name(ShortName(name.name, position.path)));
+        row.push_back({size, Colour::kPlain, true});
+        row.push_back({name.facts.exists ? LocalTime(name.facts.modified) : ""});
         if (name.label) row.push_back({Quoted(*name.label)});
-        table.Add(row, 1);
+        table.Add(std::move(row), 1);
       }
     }
     out << table.Text("  ", colour);

@@ -1,6 +1,8 @@
 #include "lib/companion/passes/groups.h"
 
+#include <iterator>
 #include <set>
+#include <utility>
 
 #include "lib/companion/system/system.h"
 
@@ -54,13 +56,13 @@ std::vector<std::string> NamesThatMatter(const PathsRead& paths, const std::vect
   for (const Pass* pass : kPasses) {
     for (const PositionNames& position : ReadPositions(*pass, paths)) {
       if (!position.actedOn) continue;
-      groups.emplace_back();
-      for (const char* name : position.names.names) groups.back().push_back(name);
+      groups.emplace_back(std::begin(position.names.names), std::end(position.names.names));
     }
   }
   for (const std::string& path : alsoRead) {
     if (!ActedOn(path.size())) continue;
     groups.emplace_back();
+    groups.back().reserve(kRoleCount);
     for (unsigned role = kActive; role < kRoleCount; ++role) groups.back().push_back(VariantNameOf(path, static_cast<Role>(role)));
   }
   std::vector<std::string> names;
@@ -87,17 +89,22 @@ std::vector<std::string> NamesThatMatter(const PathsRead& paths, const std::vect
   // holds another name of its own group ("a\" with "a\2"): it would move into itself, and nothing
   // moves onto it while it stands.
   const std::string here = NameIdentity(".");
-  std::vector<std::vector<std::string>> identities;
+  std::vector<std::vector<std::string>> identities;  // by group, the folders followed out of
+  identities.reserve(groups.size());
   for (const auto& group : groups) {
-    identities.emplace_back();
-    for (const std::string& name : group) identities.back().push_back(NameIdentity(name));
     std::vector<std::string> followed;
-    for (const std::string& identity : identities.back()) {
-      bool holdsItsOwn = identity == here || IsInside(here, identity);
-      for (const std::string& other : identities.back()) holdsItsOwn = holdsItsOwn || IsInside(other, identity);
-      followed.push_back(holdsItsOwn ? "" : identity);
+    followed.reserve(group.size());
+    for (const std::string& name : group) followed.push_back(NameIdentity(name));
+    std::vector<bool> holdsItsOwn;
+    for (const std::string& identity : followed) {
+      bool holds = identity == here || IsInside(here, identity);
+      for (const std::string& other : followed) holds = holds || IsInside(other, identity);
+      holdsItsOwn.push_back(holds);
     }
-    identities.back() = followed;
+    for (size_t i = 0; i < followed.size(); ++i) {
+      if (holdsItsOwn[i]) followed[i].clear();
+    }
+    identities.push_back(std::move(followed));
   }
   size_t from = 0;
   for (size_t depth = 0; depth < groups.size() && from < names.size(); ++depth) {

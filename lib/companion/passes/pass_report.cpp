@@ -49,16 +49,21 @@ struct Recorder {
 struct ModelRenames : Recorder {
   void Rename(const RenameStep& step, const char* from, const char* to) {
     if (!covered) return;
-    ModelledRename rename{position, step, from, to, report.after.Rename(from, to), "", RefusalCause::kOther};
+    ModelledRename rename{position, step, from, to, RenameOutcome::kRenamed, "", RefusalCause::kOther};
+    rename.outcome = report.after.Rename(rename.from, rename.to);
     if (rename.outcome == RenameOutcome::kRefused) {
       rename.refusal = "the simulator runs in that folder";
       rename.cause = RefusalCause::kInUse;
     }
     if (rename.outcome == RenameOutcome::kSourceMissing) {
       const SystemRefusal looked = LookUpRefusal(from);
-      if (!looked.words.empty()) rename = {position, step, from, to, RenameOutcome::kRefused, looked.words, looked.cause};
+      if (!looked.words.empty()) {
+        rename.outcome = RenameOutcome::kRefused;
+        rename.refusal = looked.words;
+        rename.cause = looked.cause;
+      }
     }
-    report.renames.push_back(rename);
+    report.renames.push_back(std::move(rename));
   }
 };
 
@@ -71,8 +76,9 @@ struct ReadAfterRenames {
   const PathsRead& paths;
 
   void operator()(const char* section, unsigned position, char* buffer) const {
-    const std::string* file = model.Find(kConfigFileName);
-    if (file != nullptr && SameName(*file, kConfigFileName)) return paths(section, position, buffer);
+    static const std::string config = kConfigFileName;
+    const std::string* file = model.Find(config);
+    if (file != nullptr && SameName(*file, config)) return paths(section, position, buffer);
     if (file == nullptr) {
       buffer[std::string(kDefaultPath).copy(buffer, kPathBufferSize - 1)] = '\0';
       return;
@@ -110,7 +116,7 @@ struct DiskRenames : Recorder {
         rename.cause = refusal.cause;
       }
     }
-    report.renames.push_back(rename);
+    report.renames.push_back(std::move(rename));
   }
 };
 
@@ -158,15 +164,16 @@ PassReport PlanPass(const Pass& pass, const PathsRead& paths, unsigned only) {
   return PlanPass(pass, paths, LoadNamesFromDisk(NamesThatMatter(paths)), only);
 }
 
-PassReport PlanPass(const Pass& pass, const PathsRead& paths, const NameModel& onDisk, unsigned only) {
+PassReport PlanPass(const Pass& pass, const PathsRead& paths, NameModel onDisk, unsigned only) {
   // A position read from another file than the configuration names files that the model must know
   // too: the plan is made again with their names until it reads no path it did not know. Each round
-  // knows more paths, all of them values of the files on disk or the default, so the rounds end.
+  // knows more paths, all of them values of the files on disk or the default, so the rounds end;
+  // only the first works on `onDisk`.
   std::vector<std::string> known;
   const KeptLookUps kept;
   for (;;) {
-    PassReport report =
-        PlanPassOn(pass, paths, known.empty() ? onDisk : LoadNamesFromDisk(NamesThatMatter(paths, known)), only);
+    PassReport report = PlanPassOn(
+        pass, paths, known.empty() ? std::move(onDisk) : LoadNamesFromDisk(NamesThatMatter(paths, known)), only);
     bool more = false;
     for (const std::string& path : ReadElsewhere(report, paths)) {
       if (std::find(known.begin(), known.end(), path) != known.end()) continue;

@@ -58,8 +58,9 @@ struct PassReport {
 // through the same loop, which reads every position and passes over the others.
 PassReport PlanPass(const Pass& pass, const PathsRead& paths, unsigned only = 0);
 // The same, with `onDisk` the names that matter as they stand on disk now
-// (LoadNamesFromDisk(NamesThatMatter(paths))), so that a check loads them once for both passes.
-PassReport PlanPass(const Pass& pass, const PathsRead& paths, const NameModel& onDisk, unsigned only = 0);
+// (LoadNamesFromDisk(NamesThatMatter(paths))), so that a check loads them once for both passes; the
+// plan takes them for its own `after`.
+PassReport PlanPass(const Pass& pass, const PathsRead& paths, NameModel onDisk, unsigned only = 0);
 
 // The plan of the pass on `model`, a picture of the names on disk (each labelled with the name it
 // stands under now, as LoadNamesFromDisk gives them, or as an earlier plan's `after` leaves them),

@@ -1,6 +1,8 @@
 #include "lib/companion/report/check.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "lib/companion/passes/groups.h"
 #include "lib/companion/report/check_groups.h"
@@ -75,10 +77,10 @@ const ProfileLine* TakenLine(const std::vector<Search>& searches, const Pass& pa
   return nullptr;
 }
 
-SectionReport ReadSection(CheckReport& report, const Pass& pass, const PathsRead& paths, const NameModel& onDisk,
+SectionReport ReadSection(CheckReport& report, const Pass& pass, const PathsRead& paths, NameModel onDisk,
                           const std::vector<Search>& searches) {
   // What the next run of the pass does is told from its plan, the very one `plan` shows.
-  SectionReport section{&pass, {}, PlanPass(pass, paths, onDisk)};
+  SectionReport section{&pass, {}, PlanPass(pass, paths, std::move(onDisk))};
   for (const PositionNames& read : ReadPositions(pass, paths)) {
     // What the file holds for the key comes from its lines, under the reader's own rules; what the
     // module uses comes from the profile reader, as the module reads it.
@@ -91,11 +93,13 @@ SectionReport ReadSection(CheckReport& report, const Pass& pass, const PathsRead
                             read.actedOn, {}, Verdict::kOk, false};
     if (line != nullptr && line->hasEquals) ReadOtherwise(report, pass, *line, position);
     if (read.actedOn) {
-      for (Role role : RolesOf(pass)) {
+      const std::vector<Role> roles = RolesOf(pass);
+      position.names.reserve(roles.size());
+      for (Role role : roles) {
         position.names.push_back({role, read.names.names[role], LookUpName(read.names.names[role]), std::nullopt});
       }
     }
-    section.positions.push_back(position);
+    section.positions.push_back(std::move(position));
   }
   return section;
 }
@@ -155,8 +159,13 @@ CheckReport CheckConfiguration() {
   FileText text;
   const std::vector<Search> searches = ScanConfiguration(report, lines, text);
   // The names that matter, as they stand on disk, are the same for the plans of both passes.
-  const NameModel onDisk = LoadNamesFromDisk(NamesThatMatter(paths));
-  for (const Pass* pass : kPasses) report.sections.push_back(ReadSection(report, *pass, paths, onDisk, searches));
+  // The plan of the last pass takes them for its own, the one before it a copy.
+  NameModel onDisk = LoadNamesFromDisk(NamesThatMatter(paths));
+  for (const Pass* pass : kPasses) {
+    const bool last = pass == kPasses[std::size(kPasses) - 1];
+    report.sections.push_back(
+        ReadSection(report, *pass, paths, last ? std::move(onDisk) : NameModel(onDisk), searches));
+  }
   if (!report.configFound) ConfigMissing(report);
   ReadingFindings(report, searches, text);
   for (SectionReport& section : report.sections) {

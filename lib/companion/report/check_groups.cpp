@@ -96,12 +96,18 @@ void Meet(CheckReport& report, const ActingNamed& a, const ActingNamed& b, bool 
 
 void SamePathTwice(CheckReport& report, SectionReport& section) {
   auto& positions = section.positions;
+  // The identity of each path that is set, found once for the pairs that compare it.
+  std::vector<std::string> identities;
+  identities.reserve(positions.size());
+  for (const PositionReport& position : positions) {
+    identities.push_back(position.keyState == KeyState::kSet ? NameIdentity(position.path) : "");
+  }
   for (size_t i = 0; i < positions.size(); ++i) {
     if (positions[i].keyState != KeyState::kSet || !positions[i].actedOn) continue;
     std::vector<Place> places;
     bool seenBefore = false;
     for (size_t j = 0; j < positions.size(); ++j) {
-      if (positions[j].keyState != KeyState::kSet || !SameName(positions[i].path, positions[j].path)) continue;
+      if (positions[j].keyState != KeyState::kSet || identities[i] != identities[j]) continue;
       seenBefore = seenBefore || j < i;
       places.push_back({section.pass, positions[j].position});
     }
@@ -128,17 +134,20 @@ void PathInBothSections(CheckReport& report) {
   for (size_t one = 0; one < sections.size(); ++one) {
     for (const PositionReport& a : sections[one].positions) {
       if (a.keyState != KeyState::kSet || !a.actedOn) continue;
-      std::vector<Place> places{{sections[one].pass, a.position}};
-      std::vector<std::string> acts{Acts(*sections[one].pass, a)};
+      const std::string identity = NameIdentity(a.path);
+      std::vector<Place> places;
+      std::vector<std::string> acts;
       for (size_t other = one + 1; other < sections.size(); ++other) {
         for (const PositionReport& b : sections[other].positions) {
-          if (b.keyState != KeyState::kSet || !SameName(a.path, b.path)) continue;
+          if (b.keyState != KeyState::kSet || NameIdentity(b.path) != identity) continue;
           places.push_back({sections[other].pass, b.position});
           acts.push_back(Acts(*sections[other].pass, b));
           break;
         }
       }
-      if (places.size() < 2) continue;
+      if (places.empty()) continue;
+      places.insert(places.begin(), {sections[one].pass, a.position});
+      acts.insert(acts.begin(), Acts(*sections[one].pass, a));
       report.findings.push_back(
           {Level::kWarning, FindingCode::kInBothSections, places, 0,
            "Both sections name " + Quoted(a.path) + ": " + Joined(acts) + ", and the two passes share its holding "

@@ -76,6 +76,7 @@ const CodeText& TextOf(FindingCode code) {
 
 std::vector<std::string> Existing(const PositionReport& position, bool holding) {
   std::vector<std::string> names;
+  names.reserve(position.names.size());
   for (const NameReport& name : position.names) {
     if (name.facts.exists && (holding || name.role != kHolding)) names.push_back(Quoted(name.name));
   }

@@ -9,13 +9,12 @@ std::uint64_t looksOnDisk = 0;
 }  // namespace
 
 NameFacts LookUpName(const std::string& name) {
-  // A check, plan or refresh asks of a name several times: what it found is kept for its length.
+  // A check, plan or refresh asks of a name several times: what it found is kept for its length,
+  // by the name alone, as one runs in the one current folder that its names are relative to.
   static KeptMap<std::string, NameFacts> known;
-  static KeptOne<std::string> folder;
-  const std::string key = folder.Get(CurrentFolder) + '\0' + name;
-  if (const NameFacts* found = known.Find(key)) return *found;
+  if (const NameFacts* found = known.Find(name)) return *found;
   ++looksOnDisk;
-  return known.Keep(key, LookAtNameOnDisk(name));
+  return known.Keep(name, LookAtNameOnDisk(name));
 }
 
 std::uint64_t NamesLookedUpOnDisk() { return looksOnDisk; }

@@ -2,7 +2,14 @@
 
 #include <iterator>
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string Quoted(const std::string& name) {
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += '"';
+  quoted += name;
+  quoted += '"';
+  return quoted;
+}
 
 std::string CountWord(unsigned count) {
   static const char* const kWords[] = {"no", "one", "two", "three", "four", "five"};

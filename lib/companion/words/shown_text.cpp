@@ -28,7 +28,10 @@ bool LooksLikeEscape(const std::string& text, size_t at) {
 size_t Width(const std::string& text, size_t from, size_t to) {
   if (!TerminalIsUtf8()) return to - from;
   size_t width = 0;
-  for (size_t at = from; at < to; at += utf8::Decode(text.data() + at, to - at).length) ++width;
+  for (size_t at = from; at < to; ++width) {
+    // An ASCII byte is a character of its own.
+    at += static_cast<unsigned char>(text[at]) < 0x80 ? 1 : utf8::Decode(text.data() + at, to - at).length;
+  }
   return width;
 }
 size_t Width(const std::string& text) { return Width(text, 0, text.size()); }
@@ -130,6 +133,14 @@ std::string EscapedText(const std::string& text, bool isUtf8, bool escapeControl
   std::string shown;
   shown.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
+    // A run of printable ASCII but "\" (most of a name) stands as it is, in every encoding.
+    size_t plain = at;
+    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F && text[plain] != '\\') ++plain;
+    if (plain > at) {
+      shown.append(text, at, plain - at);
+      at = plain;
+      continue;
+    }
     // In UTF-8, a byte that is no part of a well-formed character is shown as \xNN.
     utf8::Decoded character{1, static_cast<unsigned char>(text[at]), true};
     if (isUtf8) character = utf8::Decode(text.data() + at, text.size() - at);
@@ -149,17 +160,31 @@ std::string EscapedText(const std::string& text, bool isUtf8, bool escapeControl
 }
 
 std::string Printable(const std::string& text) {
-  // A UTF-8 terminal is shown the text's letters, not the bytes of the system's code page.
-  return TerminalIsUtf8() ? EscapedText(SystemTextToUtf8(text), true, true) : EscapedText(text, false, true);
+  // A UTF-8 terminal is shown the text's letters, not the bytes of the system's code page. Text in
+  // ASCII alone, as most is, spells the same in every code page of the system and in UTF-8.
+  if (!TerminalIsUtf8()) return EscapedText(text, false, true);
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? EscapedText(text, true, true) : EscapedText(SystemTextToUtf8(text), true, true);
 }
 
 std::string PrintableNative(const std::string& text) {
   return kSystemNamesInCodePage ? Printable(text) : EscapedText(text, true, true);
 }
 
+void AppendPainted(std::string& out, const std::string& text, Colour colour, bool enabled) {
+  if (!enabled || colour == Colour::kPlain || text.empty()) {
+    out += text;
+    return;
+  }
+  out += Code(colour);
+  out += text;
+  out += "\x1b[0m";
+}
+
 std::string Paint(const std::string& text, Colour colour, bool enabled) {
-  if (!enabled || colour == Colour::kPlain || text.empty()) return text;
-  return Code(colour) + text + "\x1b[0m";
+  std::string painted;
+  AppendPainted(painted, text, colour, enabled);
+  return painted;
 }
 
 std::string LocalTime(std::int64_t seconds) { return FormatTime(seconds, true, "%Y-%m-%d %H:%M"); }
@@ -176,11 +201,13 @@ std::string Table::Text(const std::string& indent, bool colour) const {
   const std::string levelIndent = "    ";
   // Each cell as it is printed, made once: it is measured and then printed.
   std::vector<std::vector<std::string>> shown;  // by row, by column
+  shown.reserve(rows_.size());
   std::vector<std::vector<size_t>> widths;  // by level, by column
   for (const Row& row : rows_) {
     if (widths.size() <= row.level) widths.resize(row.level + 1);
     std::vector<size_t>& columns = widths[row.level];
     shown.emplace_back();
+    shown.back().reserve(row.cells.size());
     for (size_t i = 0; i < row.cells.size(); ++i) {
       if (columns.size() <= i) columns.push_back(0);
       shown.back().push_back(Printable(row.cells[i].text));
@@ -214,32 +241,39 @@ std::string Table::Text(const std::string& indent, bool colour) const {
       --columns[widest];
     }
   }
+  // Each line is written straight into the text: a cell that fits is its one line, and only a cell
+  // too wide is broken.
+  static const std::string none;
+  std::vector<std::vector<std::string>> broken;  // by column, for the row at hand
   for (size_t r = 0; r < rows_.size(); ++r) {
     const Row& row = rows_[r];
     const std::vector<size_t>& columns = widths[row.level];
-    std::vector<std::vector<std::string>> parts;
+    broken.clear();
+    broken.resize(row.cells.size());
     size_t height = 1;
     for (size_t i = 0; i < row.cells.size(); ++i) {
-      const std::string& text = shown[r][i];
-      parts.push_back(Width(text) <= columns[i] ? std::vector<std::string>{text}
-                                                : BrokenLines(text, columns[i], row.cells[i].name));
-      if (parts.back().size() > height) height = parts.back().size();
+      if (Width(shown[r][i]) <= columns[i]) continue;
+      broken[i] = BrokenLines(shown[r][i], columns[i], row.cells[i].name);
+      if (broken[i].size() > height) height = broken[i].size();
     }
-    std::string rowIndent = indent;
-    for (unsigned level = 0; level < row.level; ++level) rowIndent += levelIndent;
     for (size_t k = 0; k < height; ++k) {
-      std::string line = rowIndent;
+      const size_t lineStart = printed.size();
+      printed += indent;
+      for (unsigned level = 0; level < row.level; ++level) printed += levelIndent;
       for (size_t i = 0; i < row.cells.size(); ++i) {
-        const std::string text = k < parts[i].size() ? parts[i][k] : "";
-        const std::string padding(columns[i] > Width(text) ? columns[i] - Width(text) : 0, ' ');
+        const std::string& text = !broken[i].empty() ? (k < broken[i].size() ? broken[i][k] : none)
+                                  : k == 0           ? shown[r][i]
+                                                     : none;
+        const size_t width = Width(text);
+        const size_t padding = columns[i] > width ? columns[i] - width : 0;
         const bool last = i + 1 == row.cells.size();
-        if (i > 0) line += "  ";
-        if (row.cells[i].alignRight) line += padding;
-        line += Paint(text, row.cells[i].colour, colour);
-        if (!row.cells[i].alignRight && !last) line += padding;
+        if (i > 0) printed += "  ";
+        if (row.cells[i].alignRight) printed.append(padding, ' ');
+        AppendPainted(printed, text, row.cells[i].colour, colour);
+        if (!row.cells[i].alignRight && !last) printed.append(padding, ' ');
       }
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      printed += line + '\n';
+      while (printed.size() > lineStart && printed.back() == ' ') printed.pop_back();
+      printed += '\n';
     }
   }
   return printed;

@@ -31,6 +31,8 @@ enum class Colour { kPlain, kGood, kWarning, kBad, kFaint, kHeading };
 
 // `text` between the codes for `colour`, when `enabled`.
 std::string Paint(const std::string& text, Colour colour, bool enabled);
+// The same, added to the end of `out`, where a text is built of many painted pieces.
+void AppendPainted(std::string& out, const std::string& text, Colour colour, bool enabled);
 
 // A time in seconds since 1970 as local "YYYY-MM-DD HH:MM", and as UTC "YYYY-MM-DDTHH:MM:SSZ".
 std::string LocalTime(std::int64_t seconds);
