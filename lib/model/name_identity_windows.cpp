@@ -380,6 +380,7 @@ struct Resolved {
   std::string identity;  // NameIdentity
   std::string path;      // its long name, with backslashes, in the code page
   bool stands = false;   // all of it stands on disk
+  size_t standing = 0;   // how much of `path` stands on disk
 };
 
 // Whether the folder `folder` (a long name) is the current folder `here` (in upper case) or lies in it.
@@ -436,7 +437,7 @@ Resolved Resolve(const std::string& name, const std::string& here) {
   size_t standing = 0;
   const std::string path = LongName(full, standing);
   // Part by part, folders separated by "/" (AddPart); the folder's parts once for all its names.
-  Resolved resolved{"", "", path, standing == path.size()};
+  Resolved resolved{"", "", path, standing == path.size(), standing};
   const size_t last = path.find_last_of('\\');
   if (last != std::string::npos) {
     const Resolved& folder = FolderParts(path, last, standing, here);
@@ -449,6 +450,46 @@ Resolved Resolve(const std::string& name, const std::string& here) {
     if (text->size() > 3 && text->back() == '/') text->pop_back();
   }
   return resolved;
+}
+
+// The root of the drive ("C:\\") or network share ("\\\\server\\share\\") of the full name `path`;
+// empty for any other.
+std::string RootOf(const std::string& path) {
+  if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') return path.substr(0, 3);
+  if (path.compare(0, 2, "\\\\") != 0 || path.compare(0, 4, "\\\\.\\") == 0 || path.compare(0, 4, "\\\\?\\") == 0) {
+    return "";
+  }
+  const size_t server = path.find('\\', 2);
+  if (server == std::string::npos || server == 2) return "";
+  const size_t share = path.find('\\', server + 1);
+  return share == std::string::npos ? path + "\\" : path.substr(0, share + 1);
+}
+
+// The folders that the resolution of a name looked in (those on its way that stand, from its
+// drive's root), each with the time of change of the listing it was found in; false where one of
+// them has no listing.
+bool ListingsUsed(const Resolved& resolved, std::vector<std::pair<std::string, FILETIME>>& folders) {
+  const std::string& path = resolved.path;
+  const std::string root = RootOf(path);
+  if (root.empty()) return false;
+  for (size_t end = root.size(); end <= resolved.standing && end <= path.size();) {
+    const std::string folder = end == root.size() ? root : path.substr(0, end);
+    const FolderNames* names = NamesOf(folder);
+    if (names == nullptr) return false;
+    folders.emplace_back(folder, names->changed);
+    end = path.find('\\', end + 1);
+    if (end == std::string::npos) break;
+  }
+  return true;
+}
+
+// Whether each of `folders` lists now what it listed when ListingsUsed found it.
+bool StillListed(const std::vector<std::pair<std::string, FILETIME>>& folders) {
+  for (const auto& [folder, changed] : folders) {
+    const FolderNames* names = NamesOf(folder);
+    if (names == nullptr || CompareFileTime(&names->changed, &changed) != 0) return false;
+  }
+  return true;
 }
 
 // Looking a name up on disk for its long name costs calls, and a check or plan asks for the same
@@ -466,11 +507,23 @@ const Resolved& Known(const std::string& name) {
   // What each name resolves to, in the current folder it was resolved in: another one lets it go.
   static KeptMap<std::string, Resolved> known;
   static std::string knownIn;
+  // A name's resolution outlasts its check or plan while every folder it was found in still lists
+  // what it listed (ListingsUsed): a check asks that of those folders anyway, and resolving the
+  // name again costs far more.
+  struct Lasting {
+    Resolved resolved;
+    std::vector<std::pair<std::string, FILETIME>> folders;
+  };
+  static std::unordered_map<std::string, Lasting> lasting;
   if (knownIn != current) {
     known = {};
+    lasting.clear();
     knownIn = current;
   }
   if (const Resolved* found = known.Find(name)) return *found;
+  const bool open = KeptLookUps::Open();
+  const auto last = open ? lasting.find(name) : lasting.end();
+  if (last != lasting.end() && StillListed(last->second.folders)) return known.Keep(name, last->second.resolved);
   // The current folder's long name, in upper case, for as long as it is the current folder.
   static std::string longFor;
   static std::string longCurrent;
@@ -480,7 +533,17 @@ const Resolved& Known(const std::string& name) {
     longCurrent = Utf8(Upper(Wide(LongName(FullName(current), standing), CP_ACP)));
     if (longCurrent.size() > 3 && longCurrent.back() == '\\') longCurrent.pop_back();
   }
-  return known.Keep(name, Resolve(name, longCurrent));
+  Resolved resolved = Resolve(name, longCurrent);
+  if (open) {
+    Lasting found{resolved, {}};
+    if (lasting.size() > 4096) lasting.clear();
+    if (ListingsUsed(resolved, found.folders)) {
+      lasting[name] = std::move(found);
+    } else {
+      lasting.erase(name);
+    }
+  }
+  return known.Keep(name, std::move(resolved));
 }
 
 // A volume's serial number, and whether its file system keeps each file's index for the file's
@@ -516,18 +579,6 @@ const Volume& VolumeAt(const std::string& root) {
   return known[root] = volume;
 }
 
-// The root of the drive ("C:\\") or network share ("\\\\server\\share\\") of the full name `path`;
-// empty for any other.
-std::string RootOf(const std::string& path) {
-  if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') return path.substr(0, 3);
-  if (path.compare(0, 2, "\\\\") != 0 || path.compare(0, 4, "\\\\.\\") == 0 || path.compare(0, 4, "\\\\?\\") == 0) {
-    return "";
-  }
-  const size_t server = path.find('\\', 2);
-  if (server == std::string::npos || server == 2) return "";
-  const size_t share = path.find('\\', server + 1);
-  return share == std::string::npos ? path + "\\" : path.substr(0, share + 1);
-}
 
 // Whether the folder `folder` (a long name, at or below the root `root`) is reached with no link,
 // junction or mount point on its way: each folder from the root down to it, as it stands now, is a

@@ -213,4 +213,38 @@ TEST(KeptLookUps, WhatChangedSinceItsFolderWasListedIsLookedAtAsItIsNow) {
   ExpectSameFacts(appeared, LookUpName("e.bgl"), "e.bgl");
 }
 
+// A name is resolved once for a check, and again in a later one wherever a folder on its way has
+// changed since: the later check finds it as a name resolved outside any check does.
+TEST(KeptLookUps, ANameIsResolvedAgainOnceAFolderOnItsWayChanged) {
+  struct Case {
+    const char* change;  // made in a Linux shell between the two checks
+    const char* name;
+  };
+  const Case cases[] = {
+      {"mv 'Addon Scenery/scenery' 'Addon Scenery/SCENERY'", "Addon Scenery\\scenery\\a.bgl"},
+      {"printf A > 'Addon Scenery/scenery/A.BGL'", "Addon Scenery\\scenery\\a.bgl"},
+      {"mkdir 'Addon Scenery/Scenery'", "Addon Scenery\\scenery\\a.bgl"},
+      {"mkdir later && printf b > later/b.bgl", "later\\b.bgl"},
+      {"mv 'Addon Scenery' Addon", "Addon Scenery\\scenery\\a.bgl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Sandbox sandbox;
+    sandbox.Write("Addon Scenery/scenery/a.bgl", "a");
+    {
+      const KeptLookUps kept;
+      NameIdentity(c.name);
+    }
+    sandbox.InLinuxShell(c.change);
+    std::string identity, spelt;
+    {
+      const KeptLookUps kept;
+      identity = NameIdentity(c.name);
+      spelt = NameOnDisk(c.name);
+    }
+    EXPECT_EQ(identity, NameIdentity(c.name));
+    EXPECT_EQ(spelt, NameOnDisk(c.name));
+  }
+}
+
 }  // namespace
