@@ -122,7 +122,7 @@ const std::vector<std::string>& SameLettersIn(const std::string& folder, const s
 
 // The names in the folder `folder` with the letters of `part`, a name that stands there, `part`
 // among them; empty where it has no twin. `wholeFolder`: its folder is one that many names are
-// asked of, read for all of them.
+// asked of, read for all of them. What it returns stays valid until the next look at a folder.
 const std::vector<std::string>& SameLettersAs(const std::string& folder, const std::string& part, bool wholeFolder) {
   static const std::vector<std::string> none;
   const std::vector<std::string>* same = &none;

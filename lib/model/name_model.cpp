@@ -51,10 +51,9 @@ RenameOutcome OutcomeOfDevices(const std::string& from, const std::string& to) {
 }
 
 NameModel::Entries::const_iterator NameModel::Locate(const std::string& spelt) const {
-  if (spelt.empty()) return entries_.end();
+  if (spelt.empty() || depths_.count(Depth(spelt)) == 0) return entries_.end();
   const auto exact = entries_.find(spelt);
   if (exact != entries_.end()) return exact;
-  if (depths_.count(Depth(spelt)) == 0) return entries_.end();
   // Wine looks for each part as it is spelt first, and where it is not there, for the first name in
   // its folder with the same letters: of the names that share their letters with `spelt`, those
   // that share the spelling of each part in turn, where any does.

@@ -79,7 +79,7 @@ class NameModel {
   // name taken in any, is looked up here rather than by folding every name at each look.
   std::map<std::string, std::set<std::string>> byLetters_;
   // How many names of entries_ hold each number of "/": folding letters keeps every "/" and makes
-  // none, so a name is looked for by its letters only where some name holds as many.
+  // none, so a name is looked for, as spelt or by its letters, only where some name holds as many.
   std::map<size_t, unsigned> depths_;
 };
 

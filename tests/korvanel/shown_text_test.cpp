@@ -97,4 +97,15 @@ TEST(Table, NarrowsItsWidestColumnsToFitTheLine) {
   }
 }
 
+// In colour each cell's text stands between its codes, its padding outside them, and a line where a
+// cell has nothing left holds no codes for it; a row of level 1 stands under its row, aligned apart.
+TEST(Table, PaintsEachCellsTextAlone) {
+  Table table;
+  table.Add({{"key", Colour::kWarning}, {"ok", Colour::kGood}, Table::Name(std::string(90, 'n'))});
+  table.Add({{"active"}, {"7", Colour::kPlain, true}, {"x", Colour::kFaint}}, 1);
+  EXPECT_EQ(table.Text("  ", true), "  \x1b[33mkey\x1b[0m  \x1b[32mok\x1b[0m  " + std::string(69, 'n') + "\n" +
+                                        std::string(11, ' ') + std::string(21, 'n') + "\n" +
+                                        "      active  7  \x1b[2mx\x1b[0m\n");
+}
+
 }  // namespace
