@@ -73,13 +73,11 @@ std::wstring Upper(const std::wstring& units) {
 std::string FullName(const std::string& name) {
   char shorter[MAX_PATH];
   const DWORD fits = GetFullPathNameA(name.c_str(), sizeof shorter, shorter, nullptr);
-  if (fits > 0 && fits < sizeof shorter) return std::string(shorter, fits);
-  std::vector<char> full(MAX_PATH);
-  DWORD length = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length >= full.size()) {
-    full.resize(length + 1);
-    length = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  }
+  if (fits == 0) return std::string();
+  if (fits < sizeof shorter) return std::string(shorter, fits);
+  // Too long for the buffer: `fits` is the length it needs.
+  std::vector<char> full(fits + 1);
+  const DWORD length = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   return length == 0 || length >= full.size() ? std::string() : std::string(full.data(), length);
 }
 
@@ -210,14 +208,19 @@ struct Look {
   std::uint64_t number = 0;
 };
 
+// A look at the full name `path` made now.
+Look LookNow(const std::string& path) {
+  Look now;
+  now.stands = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &now.data) != 0;
+  now.number = ++looksMade;
+  return now;
+}
+
 // The look at the full name `path`, made once in a check or plan.
 const Look& LookAt(const std::string& path) {
   static KeptMap<std::string, Look> looked;
   if (const Look* seen = looked.Find(path)) return *seen;
-  Look now;
-  now.stands = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &now.data) != 0;
-  now.number = ++looksMade;
-  return looked.Keep(path, now);
+  return looked.Keep(path, LookNow(path));
 }
 
 // Whether anything stands under the full name `path` now, and its attributes, size and times, as
@@ -234,12 +237,7 @@ const WIN32_FILE_ATTRIBUTE_DATA* LookedAt(const std::string& path) {
 bool StillAsListed(const std::string& folder, const FolderNames& names, std::uint64_t after) {
   static KeptMap<std::string, Look> again;
   const Look* seen = again.Find(folder);
-  if (seen == nullptr || seen->number <= after) {
-    Look now;
-    now.stands = GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &now.data) != 0;
-    now.number = ++looksMade;
-    seen = &again.Keep(folder, now);
-  }
+  if (seen == nullptr || seen->number <= after) seen = &again.Keep(folder, LookNow(folder));
   return seen->stands && CompareFileTime(&seen->data.ftLastWriteTime, &names.changed) == 0;
 }
 
@@ -579,7 +577,6 @@ const Volume& VolumeAt(const std::string& root) {
   return known[root] = volume;
 }
 
-
 // Whether the folder `folder` (a long name, at or below the root `root`) is reached with no link,
 // junction or mount point on its way: each folder from the root down to it, as it stands now, is a
 // folder and no reparse point (as Wine marks the folders where another Linux file system is
@@ -646,19 +643,18 @@ bool ListedAs(const std::string& path, const std::string& root, Listed& listed) 
 
 }  // namespace
 
-// From the listings of the folders on its way (ListedAs), where they tell it for sure: an open of
-// each name costs far more (under Wine, its volume's serial number alone is asked of another
-// process each time).
 namespace {
 
-// The long name of what `resolved` names, without a separator at its end, and the root of its
-// drive or share, where the listings may tell what it reaches: on a volume that keeps file indexes.
-bool ListingPath(const Resolved& resolved, std::string& path, std::string& root) {
+// The long name of what `resolved` names, without a separator at its end, the root of its drive or
+// share, and that root's volume, where the listings may tell what it reaches: on a volume that
+// keeps file indexes; null elsewhere.
+const Volume* ListingPath(const Resolved& resolved, std::string& path, std::string& root) {
   path = resolved.path;
   root = RootOf(path);
-  if (root.empty()) return false;
+  if (root.empty()) return nullptr;
   if (path.size() > root.size() && path.back() == '\\') path.pop_back();
-  return VolumeAt(root).keepsIndexes;
+  const Volume& volume = VolumeAt(root);
+  return volume.keepsIndexes ? &volume : nullptr;
 }
 
 // The number of the moment at which the absence of `path` was taken from its folder's listing, as
@@ -676,7 +672,7 @@ void LookAtNamesFirst(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     std::string path, root;
     const Resolved& resolved = Known(name);
-    if (name.empty() || !ListingPath(resolved, path, root) || path == root) continue;
+    if (ListingPath(resolved, path, root) == nullptr || path == root) continue;
     if (resolved.stands) {
       LookAt(path);
     } else {
@@ -685,12 +681,15 @@ void LookAtNamesFirst(const std::vector<std::string>& names) {
   }
 }
 
+// From the listings of the folders on its way (ListedAs), where they tell it for sure: an open of
+// each name costs far more (under Wine, its volume's serial number alone is asked of another
+// process each time).
 FromListings ReachedFromListings(const std::string& name, BY_HANDLE_FILE_INFORMATION& information) {
   if (!KeptLookUps::Open()) return FromListings::kUnsure;
   const Resolved& resolved = Known(name);
   std::string path, root;
-  if (!ListingPath(resolved, path, root)) return FromListings::kUnsure;
-  const Volume& volume = VolumeAt(root);
+  const Volume* volume = ListingPath(resolved, path, root);
+  if (volume == nullptr) return FromListings::kUnsure;
   Listed listed;
   if (!resolved.stands) {
     // Only where its own folder stands, plainly on the way, is its absence told by the listing.
@@ -707,7 +706,7 @@ FromListings ReachedFromListings(const std::string& name, BY_HANDLE_FILE_INFORMA
   information.ftCreationTime = listed.created;
   information.ftLastAccessTime = listed.accessed;
   information.ftLastWriteTime = listed.written;
-  information.dwVolumeSerialNumber = volume.serial;
+  information.dwVolumeSerialNumber = volume->serial;
   information.nFileSizeHigh = static_cast<DWORD>(listed.size >> 32);
   information.nFileSizeLow = static_cast<DWORD>(listed.size & 0xffffffff);
   information.nFileIndexHigh = static_cast<DWORD>(listed.file >> 32);
