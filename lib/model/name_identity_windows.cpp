@@ -9,24 +9,15 @@
 #include "lib/model/kept_look_ups.h"
 #include "lib/model/name_identity.h"
 #include "lib/model/name_identity_windows.h"
+#include "lib/text/ascii.h"
 
 namespace {
 
 // How many names were opened to be looked at (NamesOpenedToLook).
 std::uint64_t namesOpened = 0;
 
-// Whether every character of `text` is ASCII, which every code page of Windows and UTF-8 spell alike
-// and which upper case maps in one way: most names are, and are then converted without a call.
-template <class Text>
-bool Ascii(const Text& text) {
-  for (const auto unit : text) {
-    if (static_cast<unsigned>(unit) >= 0x80) return false;
-  }
-  return true;
-}
-
 std::wstring Wide(const std::string& text, UINT codePage) {
-  if (Ascii(text)) return std::wstring(text.begin(), text.end());
+  if (IsAscii(text)) return std::wstring(text.begin(), text.end());
   const int length = static_cast<int>(text.size());
   const int wide = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
   std::wstring units(static_cast<size_t>(wide), L'\0');
@@ -37,7 +28,7 @@ std::wstring Wide(const std::string& text, UINT codePage) {
 // `units` in the code page `codePage`: UTF-8, or the system's code page as the system's calls that
 // take names in it give them.
 std::string Narrow(const std::wstring& units, UINT codePage) {
-  if (Ascii(units)) {
+  if (IsAscii(units)) {
     std::string text(units.size(), '\0');
     for (size_t i = 0; i < units.size(); ++i) text[i] = static_cast<char>(units[i]);
     return text;
@@ -56,7 +47,7 @@ std::string Utf8(const std::wstring& units) { return Narrow(units, CP_UTF8); }
 // loading USER32 at the start of every program for it.
 std::wstring Upper(const std::wstring& units) {
   if (units.empty()) return units;
-  if (Ascii(units)) {
+  if (IsAscii(units)) {
     std::wstring upper = units;
     for (wchar_t& unit : upper) unit = unit >= L'a' && unit <= L'z' ? static_cast<wchar_t>(unit - L'a' + L'A') : unit;
     return upper;

@@ -7,6 +7,7 @@
 
 #include "lib/companion/system/system.h"
 #include "lib/companion/words/local_time.h"
+#include "lib/text/ascii.h"
 #include "lib/text/utf8.h"
 
 namespace {
@@ -163,8 +164,7 @@ std::string Printable(const std::string& text) {
   // A UTF-8 terminal is shown the text's letters, not the bytes of the system's code page. Text in
   // ASCII alone, as most is, spells the same in every code page of the system and in UTF-8.
   if (!TerminalIsUtf8()) return EscapedText(text, false, true);
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return ascii ? EscapedText(text, true, true) : EscapedText(SystemTextToUtf8(text), true, true);
+  return IsAscii(text) ? EscapedText(text, true, true) : EscapedText(SystemTextToUtf8(text), true, true);
 }
 
 std::string PrintableNative(const std::string& text) {
