@@ -2,9 +2,11 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -54,12 +56,50 @@ std::pair<std::string, std::string> FolderAndPart(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// A folder as one look at it found it: the same folder with no name made, renamed or removed in it
+// since, nor its rights changed, is found so again, as each of those changes its time of change.
+struct FolderState {
+  dev_t device;
+  ino_t inode;
+  timespec changed;  // of its inode, which no program can set back as it can the time of writing
+  bool operator==(const FolderState& other) const {
+    return device == other.device && inode == other.inode && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+// The folder `folder` as it stands now (every link on the way followed); false where no folder
+// stands there.
+bool StateOf(const std::string& folder, FolderState& state) {
+  struct stat info;
+  if (!LookAtPath(folder, true, info) || !S_ISDIR(info.st_mode)) return false;
+  state = {info.st_dev, info.st_ino, info.st_ctim};
+  return true;
+}
+
+// The clock that the file system stamps changes with, as it reads it: in steps of a tick of the
+// system's clock (1 to 10 ms), so that two changes within one tick may give a folder one time of
+// change.
+timespec ChangeClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+// Whether what was found in a folder of state `state`, read from it after `since` (ChangeClock),
+// may be trusted again while it keeps that state: any change after `since` gives it a later time
+// of change, unless its last change came in the same tick, which a later one may share.
+bool Settled(const FolderState& state, const timespec& since) {
+  return state.changed.tv_sec < since.tv_sec ||
+         (state.changed.tv_sec == since.tv_sec && state.changed.tv_nsec < since.tv_nsec);
+}
+
 // What was made of a folder's names, and the folder it was made of as it was then.
 template <class Made>
 struct Listing {
-  dev_t device;
-  ino_t inode;
-  timespec changed;
+  FolderState state;
+  bool settled;             // trusted in later checks and plans too (Settled)
+  std::uint64_t generation; // the check or plan it was read in (KeptLookUps)
   Made made;
 };
 
@@ -70,14 +110,15 @@ template <class Made, class Wanted, class Make>
 const Made& FromListing(std::unordered_map<std::string, Listing<Made>>& known, const std::string& key,
                         const std::string& folder, Wanted wanted, Make made) {
   static const Made none{};
-  struct stat info;
-  if (!LookAtPath(folder, true, info) || !S_ISDIR(info.st_mode)) return none;
+  FolderState state;
+  if (!StateOf(folder, state)) return none;
   const auto found = known.find(key);
-  if (found != known.end() && found->second.device == info.st_dev && found->second.inode == info.st_ino &&
-      found->second.changed.tv_sec == info.st_mtim.tv_sec && found->second.changed.tv_nsec == info.st_mtim.tv_nsec) {
+  if (found != known.end() && found->second.state == state &&
+      (found->second.settled || (KeptLookUps::Open() && found->second.generation == KeptLookUps::Generation()))) {
     return found->second.made;
   }
   if (known.size() > 1000) known.clear();
+  const timespec since = ChangeClock();
   std::vector<std::string> names;
   if (DIR* listing = opendir(folder.c_str())) {
     while (const dirent* entry = readdir(listing)) {
@@ -87,7 +128,7 @@ const Made& FromListing(std::unordered_map<std::string, Listing<Made>>& known, c
     closedir(listing);
   }
   Listing<Made>& kept = known[key];
-  kept = {info.st_dev, info.st_ino, info.st_mtim, made(names)};
+  kept = {state, Settled(state, since), KeptLookUps::Generation(), made(names)};
   return kept.made;
 }
 
@@ -234,18 +275,75 @@ Resolved Resolve(const std::string& name, const std::string& folder) {
   return {spelt, IdentityOf(spelt, folder)};
 }
 
+// The folders that the resolution of `name` to `resolved` looked in, from the current folder
+// `here` down to the one that holds its last part (or the last that stands on its way), each as it
+// stood when looked at after `since` (ChangeClock); false where that is not all it looked at (a
+// name that starts at a drive or the root, or climbs out of the current folder, looks at folders
+// above it and at the drives of the Wine prefix) or one of them had changed within the tick.
+bool FoldersUsed(const std::string& name, const Resolved& resolved, const std::string& here, const timespec& since,
+                 std::vector<std::pair<std::string, FolderState>>& folders) {
+  const std::string& path = resolved.spelt;
+  if (name[0] == '\\' || name[0] == '/' || (name.size() > 1 && name[1] == ':') || name.find("..") != std::string::npos ||
+      path.size() <= here.size() + 1 || !AtOrBelow(path, here) || here == "/") {
+    return false;
+  }
+  for (size_t end = here.size(); end != std::string::npos; end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    FolderState state;
+    if (!StateOf(folder, state)) break;
+    if (!Settled(state, since)) return false;
+    folders.emplace_back(folder, state);
+  }
+  return !folders.empty();
+}
+
 // Looking a name up on disk costs a look at each part, and a folder read where a part is missing,
 // and a check or plan asks for the same names again and again: what a name resolves to is kept for
-// the length of one (KeptLookUps), as the disk may change between two.
+// the length of one (KeptLookUps), as the disk may change between two, and beyond it while every
+// folder it looked in stands as it stood (FoldersUsed): a check looks at those folders anyway.
 const Resolved& Known(const std::string& name) {
-  static KeptMap<std::string, Resolved> known;
   static const Resolved empty;
   if (name.empty()) return empty;
   // The folder is found once for each check or plan, as what is kept is: within one, a name alone
   // tells what is kept for it.
   const std::string& folder = Here();
+  static KeptMap<std::string, Resolved> known;  // what cannot outlast its check or plan
+  if (!KeptLookUps::Open()) return known.Keep(name, Resolve(name, folder));
+  struct Lasting {
+    Resolved resolved;
+    std::vector<std::pair<std::string, FolderState>> folders;
+    std::uint64_t seenIn;  // the check or plan that last found those folders as they stood
+  };
+  static std::unordered_map<std::string, Lasting> lasting;
+  static std::string lastingIn;
+  static std::uint64_t lastingFor = 0;
+  const std::uint64_t now = KeptLookUps::Generation();
+  if (lastingIn != folder || (lastingFor != now && lasting.size() > 4096)) {
+    lasting.clear();
+    lastingIn = folder;
+  }
+  lastingFor = now;
+  const auto last = lasting.find(name);
+  if (last != lasting.end()) {
+    Lasting& kept = last->second;
+    if (kept.seenIn == now) return kept.resolved;
+    const bool same = std::all_of(kept.folders.begin(), kept.folders.end(), [](const auto& seen) {
+      FolderState state;
+      return StateOf(seen.first, state) && state == seen.second;
+    });
+    if (same) {
+      kept.seenIn = now;
+      return kept.resolved;
+    }
+    lasting.erase(last);
+  }
   if (const Resolved* found = known.Find(name)) return *found;
-  return known.Keep(name, Resolve(name, folder));
+  const timespec since = ChangeClock();
+  Lasting found{Resolve(name, folder), {}, now};
+  if (FoldersUsed(name, found.resolved, folder, since, found.folders)) {
+    return lasting.emplace(name, std::move(found)).first->second.resolved;
+  }
+  return known.Keep(name, std::move(found.resolved));
 }
 
 // `name` resolved to a path on this disk; null where it names no path (a device, nothing). What it
@@ -269,10 +367,12 @@ bool LookAtPath(const std::string& path, bool follow, struct stat& info) {
     return found->stands;
   }
   Looked looked{};
-  // What stands there itself, where it is no link, is what it leads to: it is looked at once.
+  // What stands there itself, where it is no link, is what it leads to, and where nothing stands
+  // there, nothing is led to: it is looked at once.
   struct stat itself;
-  if (follow && LookAtPath(path, false, itself) && !S_ISLNK(itself.st_mode)) {
-    looked = {true, itself};
+  const bool stands = follow && LookAtPath(path, false, itself);
+  if (follow && (!stands || !S_ISLNK(itself.st_mode))) {
+    looked = {stands, itself};
   } else {
     looked.stands = (follow ? stat(path.c_str(), &looked.info) : lstat(path.c_str(), &looked.info)) == 0;
   }
@@ -285,11 +385,16 @@ std::string NameIdentity(const std::string& name) { return Known(name).identity;
 std::string NameOnDisk(const std::string& name) { return Known(name).spelt; }
 
 std::string FoldedIdentity(const std::string& identity) {
-  // The model folds the names it holds at each rename, many times over in a plan: each is folded
-  // once in a check or plan.
-  static KeptMap<std::string, std::string> known;
-  if (const std::string* found = known.Find(identity)) return *found;
-  return known.Keep(identity, Folded(identity));
+  // The model folds the names it holds at each rename, many times over in a plan, and each check
+  // folds the same names again: what a text folds to, which depends on the text alone, is kept,
+  // and let go between two checks or plans once it holds many.
+  static std::unordered_map<std::string, std::string> known;
+  static std::uint64_t knownFor = 0;
+  if ((knownFor != KeptLookUps::Generation() || !KeptLookUps::Open()) && known.size() > 4096) known.clear();
+  knownFor = KeptLookUps::Generation();
+  const auto found = known.find(identity);
+  if (found != known.end()) return found->second;
+  return known.emplace(identity, Folded(identity)).first->second;
 }
 
 std::string DroppedFromEnd(const std::string& name) {

@@ -95,7 +95,8 @@ struct FolderNames {
   std::map<std::wstring, Listed> entries;
   std::vector<std::wstring> listed;  // every name, in the order listed
   Listed itself;
-  FILETIME changed{};  // the folder's own time of change when it was listed
+  FILETIME changed{};    // the folder's own time of change when it was listed
+  bool settled = false;  // a listing with indexes, trusted in later checks and plans too (Settled)
 };
 
 void Take(FolderNames& names, const std::wstring& name, const std::wstring& shortName, const Listed& listed) {
@@ -232,6 +233,18 @@ bool StillAsListed(const std::string& folder, const FolderNames& names, std::uin
   return seen->stands && CompareFileTime(&seen->data.ftLastWriteTime, &names.changed) == 0;
 }
 
+// Whether what was read of a folder whose time of change is `changed`, read after `since`
+// (GetSystemTimeAsFileTime), may be trusted while the folder keeps that time: any change after
+// `since` stamps a later one, unless the folder's last change came within a tick of the clock
+// that stamps changes (15.6 ms on Windows; under Wine, Linux's coarse clock, which lags behind the
+// fine one read here by up to a tick), which a later change may share.
+bool Settled(const FILETIME& changed, const FILETIME& since) {
+  constexpr ULONGLONG kTick = 20 * 10000;  // 20 ms, in the 100 ns of a FILETIME
+  const ULONGLONG last = (static_cast<ULONGLONG>(changed.dwHighDateTime) << 32) | changed.dwLowDateTime;
+  const ULONGLONG read = (static_cast<ULONGLONG>(since.dwHighDateTime) << 32) | since.dwLowDateTime;
+  return last + kTick < read;
+}
+
 // The names in folder `folder`, read once and again only once it has changed (whether it has is
 // asked of it once in a check or plan, for which it stays as it is), or, where `afresh`, read in
 // this check or plan: what the listing tells of an entry may lag behind the entry while the folder
@@ -242,18 +255,23 @@ const FolderNames* NamesOf(const std::string& folder, bool afresh = false) {
     FILETIME changed;
     std::uint64_t generation;
     FolderNames names;
+    bool settled;  // trusted in later checks and plans too (Settled)
   };
   static std::unordered_map<std::string, Read> known;
   const WIN32_FILE_ATTRIBUTE_DATA* seen = LookedAt(folder);
   if (seen == nullptr || (seen->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return nullptr;
   const auto found = known.find(folder);
+  const bool readNow = KeptLookUps::Open() && found != known.end() && found->second.generation == KeptLookUps::Generation();
   if (found != known.end() && CompareFileTime(&found->second.changed, &seen->ftLastWriteTime) == 0 &&
-      (!afresh || (KeptLookUps::Open() && found->second.generation == KeptLookUps::Generation()))) {
+      (afresh ? readNow : found->second.settled || readNow)) {
     return &found->second.names;
   }
   if (known.size() > 1000) known.clear();
-  Read read{seen->ftLastWriteTime, KeptLookUps::Generation(), {}};
+  FILETIME since;
+  GetSystemTimeAsFileTime(&since);
+  Read read{seen->ftLastWriteTime, KeptLookUps::Generation(), {}, Settled(seen->ftLastWriteTime, since)};
   read.names.changed = seen->ftLastWriteTime;
+  read.names.settled = read.settled;
   if (!ListWithIndexes(folder, read.names)) {
     read.names = {};
     ListWithoutIndexes(folder, read.names);
@@ -464,7 +482,7 @@ bool ListingsUsed(const Resolved& resolved, std::vector<std::pair<std::string, F
   for (size_t end = root.size(); end <= resolved.standing && end <= path.size();) {
     const std::string folder = end == root.size() ? root : path.substr(0, end);
     const FolderNames* names = NamesOf(folder);
-    if (names == nullptr) return false;
+    if (names == nullptr || !names->settled) return false;
     folders.emplace_back(folder, names->changed);
     end = path.find('\\', end + 1);
     if (end == std::string::npos) break;

@@ -2,6 +2,10 @@
 // length only: a second one sees what changed in between, and a run looks again after each rename.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <string>
 
@@ -248,3 +252,47 @@ TEST(KeptLookUps, ANameIsResolvedAgainOnceAFolderOnItsWayChanged) {
 }
 
 }  // namespace
+
+// What a check found of a folder is trusted by a later one only while the folder's time of change
+// tells every change since. Two changes within one tick of the clock that stamps them give a folder
+// one time, so a rename made at once after a check is held to what the next check finds. Under
+// Windows the folder is also given back the time it had, as a change within the same tick leaves it.
+TEST(KeptLookUps, ARenameAtOnceAfterACheckIsSeenByTheNext) {
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE(trial);
+    Sandbox sandbox;
+    sandbox.Write("Addon Scenery/scenery/a.bgl", "a");
+    const std::string name = "Addon Scenery\\scenery\\A.BGL";
+    const std::string other = "Addon Scenery\\scenery\\b.bgl";
+    const std::filesystem::path folder = sandbox.root() / "Addon Scenery" / "scenery";
+#ifdef _WIN32
+    const HANDLE handle = CreateFileW(folder.wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME changed;
+    GetSystemTimeAsFileTime(&changed);
+    ASSERT_TRUE(SetFileTime(handle, nullptr, nullptr, &changed));
+#endif
+    {
+      const KeptLookUps kept;
+      NameOnDisk(name);
+      LookUpName(other);
+    }
+    std::filesystem::rename(folder / "a.bgl", folder / "A.BGL");
+    sandbox.Write("Addon Scenery/scenery/b.bgl", "b");
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileTime(handle, nullptr, nullptr, &changed));
+    CloseHandle(handle);
+#endif
+    std::string spelt;
+    NameFacts facts;
+    {
+      const KeptLookUps kept;
+      spelt = NameOnDisk(name);
+      facts = LookUpName(other);
+    }
+    EXPECT_EQ(spelt, NameOnDisk(name));
+    EXPECT_TRUE(facts.exists);
+  }
+}

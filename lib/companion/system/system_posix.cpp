@@ -13,6 +13,7 @@
 #include "lib/companion/system/name_problem.h"
 #include "lib/companion/system/system.h"
 #include "lib/companion/system/system_posix.h"
+#include "lib/model/kept_look_ups.h"
 #include "lib/model/name_identity.h"
 #include "lib/model/name_identity_posix.h"
 #include "lib/text/utf8.h"
@@ -220,8 +221,12 @@ bool MayRenameIn(const std::string& name, std::string& problem) {
   if (path.empty() || path.compare(0, 4, "//./") == 0) return true;
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  if (access(folder.c_str(), W_OK | X_OK) == 0 || errno == ENOENT) return true;
-  problem = std::strerror(errno);
+  // What the system answers for a folder, kept for a check or plan: the names of a folder share it.
+  static KeptMap<std::string, int> known;
+  const int* error = known.Find(folder);
+  if (error == nullptr) error = &known.Keep(folder, access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno);
+  if (*error == 0 || *error == ENOENT) return true;
+  problem = std::strerror(*error);
   return false;
 }
 
