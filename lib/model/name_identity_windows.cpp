@@ -650,10 +650,6 @@ bool ListedAs(const std::string& path, const std::string& root, Listed& listed) 
   return told;
 }
 
-}  // namespace
-
-namespace {
-
 // The long name of what `resolved` names, without a separator at its end, the root of its drive or
 // share, and that root's volume, where the listings may tell what it reaches: on a volume that
 // keeps file indexes; null elsewhere.
