@@ -4,6 +4,7 @@
 // once the last one open ends, and nothing at all while none is open.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -50,6 +51,25 @@ class KeptMap {
     map_.clear();
     generation_ = KeptLookUps::Generation();
   }
+  std::unordered_map<Key, Value> map_;
+  std::uint64_t generation_ = 0;
+};
+
+// What was found for each key that may outlast a check or plan (what a text folds to, which depends
+// on the text alone, or what its user finds still true of the disk before it takes it), let go
+// between two of them, and at each use while none is open, once it holds many: what one check or
+// plan finds stays for its whole length.
+template <class Key, class Value>
+class LastingMap {
+ public:
+  std::unordered_map<Key, Value>& Get() {
+    if ((generation_ != KeptLookUps::Generation() || !KeptLookUps::Open()) && map_.size() > kMany) map_.clear();
+    generation_ = KeptLookUps::Generation();
+    return map_;
+  }
+
+ private:
+  static constexpr std::size_t kMany = 4096;
   std::unordered_map<Key, Value> map_;
   std::uint64_t generation_ = 0;
 };

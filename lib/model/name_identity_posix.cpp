@@ -314,26 +314,25 @@ const Resolved& Known(const std::string& name) {
     std::vector<std::pair<std::string, FolderState>> folders;
     std::uint64_t seenIn;  // the check or plan that last found those folders as they stood
   };
-  static std::unordered_map<std::string, Lasting> lasting;
+  static LastingMap<std::string, Lasting> kept;
   static std::string lastingIn;
-  static std::uint64_t lastingFor = 0;
-  const std::uint64_t now = KeptLookUps::Generation();
-  if (lastingIn != folder || (lastingFor != now && lasting.size() > 4096)) {
+  auto& lasting = kept.Get();
+  if (lastingIn != folder) {
     lasting.clear();
     lastingIn = folder;
   }
-  lastingFor = now;
+  const std::uint64_t now = KeptLookUps::Generation();
   const auto last = lasting.find(name);
   if (last != lasting.end()) {
-    Lasting& kept = last->second;
-    if (kept.seenIn == now) return kept.resolved;
-    const bool same = std::all_of(kept.folders.begin(), kept.folders.end(), [](const auto& seen) {
+    Lasting& found = last->second;
+    if (found.seenIn == now) return found.resolved;
+    const bool same = std::all_of(found.folders.begin(), found.folders.end(), [](const auto& seen) {
       FolderState state;
       return StateOf(seen.first, state) && state == seen.second;
     });
     if (same) {
-      kept.seenIn = now;
-      return kept.resolved;
+      found.seenIn = now;
+      return found.resolved;
     }
     lasting.erase(last);
   }
@@ -388,10 +387,8 @@ std::string FoldedIdentity(const std::string& identity) {
   // The model folds the names it holds at each rename, many times over in a plan, and each check
   // folds the same names again: what a text folds to, which depends on the text alone, is kept,
   // and let go between two checks or plans once it holds many.
-  static std::unordered_map<std::string, std::string> known;
-  static std::uint64_t knownFor = 0;
-  if ((knownFor != KeptLookUps::Generation() || !KeptLookUps::Open()) && known.size() > 4096) known.clear();
-  knownFor = KeptLookUps::Generation();
+  static LastingMap<std::string, std::string> kept;
+  auto& known = kept.Get();
   const auto found = known.find(identity);
   if (found != known.end()) return found->second;
   return known.emplace(identity, Folded(identity)).first->second;
